@@ -1,0 +1,15 @@
+# glyvarin_add_gtest(NAME SOURCES file... [LIBS lib...])
+# A GoogleTest program run through CTest on Qt's offscreen platform, one CTest test per test case.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(glyvarin_add_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE glyvarin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLYVARIN_SHARED=${GLYVARIN_SHARED_DIR};GLYVARIN_TEST_FONTS=${GLYVARIN_TEST_FONTS_DIR}"
+            TIMEOUT 90
+        DISCOVERY_TIMEOUT 30)
+endfunction()

@@ -1,0 +1,81 @@
+#include "platform/application.h"
+
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Hint texts are descriptions of the controls: no window shows them as tooltips.
+bool isToolTip(const QEvent* event)
+{
+    return event->type() == QEvent::ToolTip;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (isToolTip(event))
+        return true;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const EPlatformError& error) {
+        ShowErrorBox(error.message());
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        // Not one of the platform's error objects: the box shows an empty text.
+        ShowErrorBox(QString());
+    }
+}
+
+void RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+QString ProgramTitleFromPath(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString ProgramTitle()
+{
+    return ProgramTitleFromPath(QCoreApplication::applicationFilePath());
+}
+
+void installFrenchTranslations()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+// The application object. Its notify() is the last safety net for an error that escapes a handler;
+// handlers themselves are called through RunHandler().
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs one event handler. An error it throws ends it there and is shown in the error box; the
+// program goes on. Nothing is thrown through Qt's own frames.
+void RunHandler(const std::function<void()>& handler);
+
+// Shows the error box for the exception being handled (inside a catch block).
+void ShowCurrentException();
+
+// The executable's file name cut before its first full stop, every character after the first
+// in lower case: "MyViewer.exe" gives "Myviewer".
+QString ProgramTitleFromPath(const QString& executablePath);
+QString ProgramTitle();
+
+// Qt's own dialogs and buttons speak French.
+void installFrenchTranslations();

@@ -1,0 +1,59 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/application.h"
+
+namespace dialogs {
+namespace {
+
+Responder& responder()
+{
+    static Responder instance;
+    return instance;
+}
+
+} // namespace
+
+void setResponder(Responder r)
+{
+    responder() = std::move(r);
+}
+
+static Answer ask(const Request& request, const std::function<Answer()>& realDialog)
+{
+    if (responder())
+        return responder()(request);
+    return realDialog();
+}
+
+} // namespace dialogs
+
+void ShowMessage(const QString& text)
+{
+    const dialogs::Request request{dialogs::Kind::Message, ProgramTitle(), text};
+    dialogs::ask(request, [&] {
+        QMessageBox box(QMessageBox::NoIcon, request.title, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+        return dialogs::Answer{};
+    });
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (message.isEmpty() || message.endsWith(QLatin1Char('.')))
+        return message;
+    return message + QLatin1Char('.');
+}
+
+void ShowErrorBox(const QString& message)
+{
+    const dialogs::Request request{dialogs::Kind::Error, ProgramTitle(), ErrorBoxText(message)};
+    dialogs::ask(request, [&] {
+        QMessageBox box(QMessageBox::Critical, request.title, request.text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+        return dialogs::Answer{};
+    });
+}

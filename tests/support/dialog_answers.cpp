@@ -1,0 +1,70 @@
+#include "support/dialog_answers.h"
+
+#include <QDesktopServices>
+#include <QObject>
+
+namespace testsupport {
+
+DialogAnswers::DialogAnswers()
+{
+    dialogs::setResponder([this](const dialogs::Request& request) {
+        m_shown.append(request);
+        if (m_answers.empty())
+            return dialogs::Answer{};
+        dialogs::Answer answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    });
+}
+
+DialogAnswers::~DialogAnswers()
+{
+    dialogs::setResponder({});
+}
+
+QStringList DialogAnswers::shownTexts() const
+{
+    QStringList texts;
+    for (const dialogs::Request& request : m_shown)
+        texts.append(request.text);
+    return texts;
+}
+
+namespace {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void openUrl(const QUrl& url) { urls.append(url); }
+};
+
+UrlRecorder* recorder()
+{
+    static UrlRecorder* instance = new UrlRecorder;
+    return instance;
+}
+
+} // namespace
+
+void installUrlRecorder()
+{
+    for (const char* scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), recorder(), "openUrl");
+}
+
+QList<QUrl> openedUrls()
+{
+    return recorder()->urls;
+}
+
+void clearOpenedUrls()
+{
+    recorder()->urls.clear();
+}
+
+} // namespace testsupport
+
+#include "dialog_answers.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+#include <deque>
+
+#include "platform/dialogs.h"
+
+namespace testsupport {
+
+// Answers the program's modal boxes and dialogs while it lives, and keeps what they showed.
+// Boxes are answered with the queued answers in order, then with OK.
+class DialogAnswers {
+public:
+    DialogAnswers();
+    ~DialogAnswers();
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+
+    void queue(const dialogs::Answer& answer) { m_answers.push_back(answer); }
+    const QList<dialogs::Request>& shown() const { return m_shown; }
+    QStringList shownTexts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    QList<dialogs::Request> m_shown;
+    std::deque<dialogs::Answer> m_answers;
+};
+
+// URLs that the program asked the desktop to open; nothing is really started in tests.
+void installUrlRecorder();
+QList<QUrl> openedUrls();
+void clearOpenedUrls();
+
+} // namespace testsupport
