@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "platform/actions.h"
+#include "platform/controls.h"
+#include "platform/edit.h"
+#include "platform/file_dialogs.h"
+#include "platform/form.h"
+#include "platform/list_box.h"
+#include "platform/string_grid.h"
+#include "platform/up_down.h"
+
+// The main window: the installed and loaded font lists, the character grid with its magnifier and
+// information panel, the symbol collector, and the commands.
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in the order the window declares them.
+    TListBox* ListEnCours;
+    std::unique_ptr<TOpenTextFileDialog> OTFD;
+    TListBox* ListInstal;
+    TListBox* ListNonInstal;
+    TStringGrid* SG1;
+    TPanel* Panel1;
+    TStringGrid* SG2;
+    TLabel* Label7;
+    TActionToolBar* ActionToolBar1;
+    std::unique_ptr<TImageList> ImgList;
+    TLabel* Label3;
+    TEdit* EdFI;
+    TEdit* EdFNI;
+    TUpDown* UpDown2;
+    TEdit* EdFNInst;
+    TEdit* EdFInst;
+    TUpDown* UpDown1;
+    TLabel* Label6;
+    TLabel* Label5;
+    TLabel* Label4;
+    TLabel* Label2;
+    TLabel* Label1;
+    TActionToolBar* ActionToolBar2;
+    TEdit* MemSel;
+    TSpeedButton* BEdSel;
+    TSpeedButton* BtSel;
+    TLabel* Label8;
+    TSpeedButton* BTEffac;
+    TEdit* EdZoom;
+    QObject* ActionManager1;
+    TAction* FileOpen1;
+    TAction* FilePrintSetup1;
+    TAction* FilePageSetup1;
+    TAction* Action1;
+    TAction* EditCut1;
+    TAction* EditCopy1;
+    TAction* EditPaste1;
+    TAction* EditSelectAll1;
+    TAction* EditUndo1;
+    std::unique_ptr<TColorDialog> ColorDialog1;
+    TAction* Action3;
+    std::unique_ptr<TSaveTextFileDialog> STFD;
+    TToolBar* ToolBar1;
+    TToolButton* ToolButton1;
+    TPopupMenu* PopupMenu1;
+    TAction* N11;
+    TAction* N21;
+    TAction* N31;
+    TToolButton* ToolButton2;
+    TPopupMenu* PopupMenu2;
+    TAction* ImprimerlExempleauformatRTF1;
+    TAction* Imprimelalistedespolicesnoninstalles1;
+    TAction* Imprimelalistedespolicesinstalles1;
+    TToolSeparator* ToolButton3;
+    TToolSeparator* ToolButton4;
+    TImage* Image1;
+    TSpeedButton* Aid;
+    TSpeedButton* Sit;
+    TSpeedButton* BQuitte;
+    TSpeedButton* SpeedButton1;
+
+    // Start-up and closing.
+    void FormShow();
+    void FormClose();
+    void BQuitteClick();
+
+    // Installed font list.
+    void FillInstalledList();
+    void ListInstalClick();
+    void ListInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState State);
+    void ListInstalMeasureItem(int Index, int& Height);
+    void EdFInstChange();
+
+    // Loaded fonts.
+    void ReleaseLoadedFonts();
+
+    // Sample window.
+    void Action1Execute();
+
+private:
+    void createControls();
+    void createCommands();
+    void connectHandlers();
+    void setTabOrder();
+};
+
+extern TForm1* Form1;
+
+// Shared state of the main window's unit.
+extern int InstalledSize;
+extern int LoadedSize;
+extern QString LastFaceName;
+extern QString StartFolder;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+
+// A command: caption, picture, shortcut, hint and category; OnExecute runs from every place the
+// command is put.
+class TAction : public QAction {
+    Q_OBJECT
+public:
+    TAction(QObject* parent, const QString& caption);
+
+    void setHint(const QString& hint);
+    void setCategory(const QString& category) { m_category = category; }
+    QString Category() const { return m_category; }
+    void setImageIndex(int index) { m_imageIndex = index; }
+    int ImageIndex() const { return m_imageIndex; }
+
+    std::function<void()> OnExecute;
+
+private:
+    QString m_category;
+    int m_imageIndex = -1;
+};
+
+// A bar of command buttons laid side by side with no spacing. Each item shows its own caption
+// (an "&" underlines the next letter) and the command's picture.
+class TActionToolBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TActionToolBar(QWidget* parent);
+
+    QToolButton* addItem(TAction* action, const QString& caption, bool showCaption = true);
+    void addSeparator();
+    void setColorMap(const QColor& bar, const QColor& text, const QColor& disabledText);
+
+private:
+    QHBoxLayout* m_layout;
+};
+
+// A plain tool bar whose buttons are placed by the program.
+class TToolBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TToolBar(QWidget* parent);
+};
+
+// A tool button of a TToolBar that drops down its menu when pressed.
+class TToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    TToolButton(QWidget* parent, const QString& caption, const QIcon& picture);
+    void setDropdownMenu(QMenu* menu);
+    // Drawn greyed, yet still working.
+    void setIndeterminate(bool indeterminate);
+};
+
+// A separator between tool buttons.
+class TToolSeparator : public QWidget {
+    Q_OBJECT
+public:
+    explicit TToolSeparator(QWidget* parent) : QWidget(parent) {}
+};
+
+// A drop-down menu; its items are commands with a caption and a picture.
+class TPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TPopupMenu(QWidget* parent) : QMenu(parent) {}
+    TAction* addItem(const QString& caption, const QIcon& picture);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QRect>
+
+#include <list>
+#include <utility>
+
+#include "platform/font.h"
+
+class QPainter;
+
+// A drawing surface with one drawing font and one fill colour, as list boxes hand it to their
+// draw and measure steps. The font stays as the last step left it.
+class TCanvas {
+public:
+    TCanvas();
+
+    TFont& Font() { return m_font; }
+    QColor BrushColor() const { return m_brush; }
+    void setBrushColor(const QColor& colour) { m_brush = colour; }
+
+    void FillRect(const QRect& rect);
+    // Draws text with its top-left corner at (x, y) in the drawing font, on the fill colour.
+    void TextOut(int x, int y, const QString& text);
+    int TextHeight(const QString& text);
+
+    // Drawing happens only between these two; the painter is the list's.
+    void beginPaint(QPainter* painter) { m_painter = painter; }
+    void endPaint() { m_painter = nullptr; }
+
+private:
+    const QFont& qfont();
+
+    TFont m_font;
+    QColor m_brush = Qt::white;
+    QPainter* m_painter = nullptr;
+
+    // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
+    // first time: the fonts used last stay alive here, the least recently used leaving first.
+    using Key = std::pair<QString, int>;
+    static constexpr int kFontsKept = 400;
+    std::list<std::pair<Key, QFont>> m_recent;
+    QHash<Key, std::list<std::pair<Key, QFont>>::iterator> m_index;
+};

@@ -1,0 +1,138 @@
+#include "platform/controls.h"
+
+#include <QPainter>
+
+#include "platform/application.h"
+#include "platform/system_colors.h"
+
+namespace {
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, colour);
+    widget->setPalette(p);
+}
+
+} // namespace
+
+TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(caption, parent)
+{
+    setAutoFillBackground(false);
+}
+
+void TLabel::setFontAndColor(const QFont& font, const QColor& colour)
+{
+    setFont(font);
+    setTextColour(this, colour);
+}
+
+TPanel::TPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+}
+
+void TPanel::setColor(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void TPanel::setFontAndColor(const QFont& font, const QColor& colour)
+{
+    setFont(font);
+    setTextColour(this, colour);
+}
+
+TImage::TImage(QWidget* parent) : QLabel(parent) {}
+
+void TImage::setPicture(const QPixmap& picture)
+{
+    setPixmap(picture);
+    resize(picture.size());
+}
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(this, &QToolButton::clicked, this, [this] {
+        if (OnClick)
+            RunHandler(OnClick);
+    });
+}
+
+void TSpeedButton::setCaption(const QString& caption)
+{
+    setText(caption);
+    setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
+void TSpeedButton::setPicture(const QIcon& picture, int size)
+{
+    setIcon(picture);
+    setIconSize(QSize(size, size));
+}
+
+void TSpeedButton::setTransparent(bool transparent)
+{
+    m_transparent = transparent;
+    setAutoFillBackground(!transparent);
+    if (!transparent) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, sysclr::buttonFace());
+        p.setColor(QPalette::Button, sysclr::buttonFace());
+        setPalette(p);
+    }
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_transparent)
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+    // Flat: the raised or sunken edge shows only under the pointer.
+    if (underMouse() && isEnabled()) {
+        const bool down = isDown();
+        painter.setPen(palette().color(down ? QPalette::Shadow : QPalette::Light));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(palette().color(down ? QPalette::Light : QPalette::Shadow));
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+    constexpr int kSpacing = 4;
+    const QSize picture = icon().isNull() ? QSize() : iconSize();
+    const QFontMetrics metrics(font());
+    const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
+    const int blockWidth = picture.width() + (textWidth > 0 && picture.width() > 0 ? kSpacing : 0) + textWidth;
+    const int offset = isDown() ? 1 : 0;
+    int x = (width() - blockWidth) / 2 + offset;
+    if (!picture.isEmpty()) {
+        const QPixmap pixmap = icon().pixmap(picture, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        painter.drawPixmap(x, (height() - picture.height()) / 2 + offset, pixmap);
+        x += picture.width() + kSpacing;
+    }
+    if (textWidth > 0) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(QRect(x, offset, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                         text());
+    }
+}
+
+void TSpeedButton::setHint(const QString& hint)
+{
+    setStatusTip(hint);
+    setAccessibleDescription(hint);
+}
+
+QIcon TImageList::picture(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_pictures[static_cast<size_t>(index)];
+}

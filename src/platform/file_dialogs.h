@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// Settings of the common dialogs a window holds. Each dialog keeps them between openings.
+struct TOpenTextFileDialog {
+    QString FileName;
+    QString Filter;
+    QString DefaultExt;
+    bool MultiSelect = false;
+    bool HideReadOnly = false;
+    bool Resizable = false;
+};
+
+struct TSaveTextFileDialog {
+    QString FileName;
+    QString Filter;
+    QString DefaultExt;
+};
+
+struct TColorDialog {
+    QColor Color = Qt::black;
+};

@@ -1,0 +1,43 @@
+#include "platform/font.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+#include <cstdlib>
+
+#include "platform/convert.h"
+
+TFont::TFont() : m_name(QGuiApplication::font().family()) {}
+
+TFont::TFont(const QString& name, int height, const QColor& colour) : m_name(name), m_colour(colour)
+{
+    setHeight(height);
+}
+
+void TFont::setHeight(int pixels)
+{
+    m_height = std::clamp(pixels, -kMaxFontPixels, kMaxFontPixels);
+}
+
+int TFont::Size() const
+{
+    return SizeFromHeight(m_height);
+}
+
+void TFont::setSize(int points)
+{
+    m_height = HeightFromSize(points);
+}
+
+QFont TFont::toQFont() const
+{
+    QFont font(m_name);
+    if (m_height != 0)
+        font.setPixelSize(std::abs(m_height));
+    else
+        font.setPixelSize(QFontInfo(QGuiApplication::font()).pixelSize());
+    font.setBold(m_bold);
+    return font;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// A font object of the window library: a face name, a height in pixels (negative for the character
+// height, as sizes give it), a colour and a style. Sizes are points at 96 dpi.
+class TFont {
+public:
+    TFont();
+    TFont(const QString& name, int height, const QColor& colour = Qt::black);
+
+    QString Name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    int Height() const { return m_height; }
+    void setHeight(int pixels);
+    int Size() const;
+    void setSize(int points);
+    QColor Color() const { return m_colour; }
+    void setColor(const QColor& colour) { m_colour = colour; }
+    bool Bold() const { return m_bold; }
+    void setBold(bool bold) { m_bold = bold; }
+
+    // The Qt font for drawing and measuring. A height of 0 asks for the platform's default height.
+    QFont toQFont() const;
+
+    bool operator==(const TFont& other) const = default;
+
+private:
+    QString m_name;
+    int m_height = 0;
+    QColor m_colour = Qt::black;
+    bool m_bold = false;
+};

@@ -1,0 +1,49 @@
+#include "platform/form.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+#include "platform/application.h"
+
+TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void TForm::setBounds(int left, int top, int width, int height)
+{
+    setFixedSize(width, height);
+    move(left, top);
+}
+
+void TForm::setColor(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
+void TForm::setFontAndColor(const QFont& font, const QColor& colour)
+{
+    setFont(font);
+    QPalette p = palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, colour);
+    setPalette(p);
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A restore from minimised comes as a spontaneous show: the window's show event runs once.
+    if (event->spontaneous() || m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (OnShow)
+        RunHandler(OnShow);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (OnClose)
+        RunHandler(OnClose);
+    event->accept();
+}

@@ -1,0 +1,317 @@
+#include "platform/list_box.h"
+
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/application.h"
+
+namespace {
+
+// Typed characters less than this many milliseconds apart form one search prefix.
+constexpr qint64 kTypeAheadPauseMs = 500;
+
+class ListBoxDelegate : public QAbstractItemDelegate {
+public:
+    explicit ListBoxDelegate(TListBox* list) : QAbstractItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TOwnerDrawState state;
+        state.selected = option.state.testFlag(QStyle::State_Selected);
+        state.focused = option.state.testFlag(QStyle::State_HasFocus);
+        m_list->paintEntry(painter, option.rect, index.row(), state);
+    }
+
+    // The heights were measured when the entries were added; the view only reads them back.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return index.data(Qt::SizeHintRole).toSize();
+    }
+
+private:
+    TListBox* m_list;
+};
+
+} // namespace
+
+class ListBoxModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(texts.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= texts.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return texts[index.row()];
+        if (role == Qt::SizeHintRole)
+            return QSize(width, heights[static_cast<size_t>(index.row())]);
+        return {};
+    }
+
+    void insert(int row, const QString& text, int height, bool notify)
+    {
+        if (notify)
+            beginInsertRows({}, row, row);
+        texts.insert(row, text);
+        heights.insert(heights.begin() + row, height);
+        if (notify)
+            endInsertRows();
+    }
+
+    void clear(bool notify)
+    {
+        if (notify)
+            beginResetModel();
+        texts.clear();
+        heights.clear();
+        if (notify)
+            endResetModel();
+    }
+
+    void setAllHeights(int height)
+    {
+        std::fill(heights.begin(), heights.end(), height);
+        if (!texts.isEmpty())
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::SizeHintRole});
+    }
+
+    void beginBatch() { beginResetModel(); }
+    void endBatch() { endResetModel(); }
+
+    QStringList texts;
+    std::vector<int> heights;
+    int width = 0;
+};
+
+TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new ListBoxDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setUniformItemSizes(false);
+    setAutoFillBackground(true);
+    viewport()->setAutoFillBackground(true);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_programChange == 0)
+            raiseClick();
+    });
+}
+
+TListBox::~TListBox() = default;
+
+void TListBox::setStyle(Style style)
+{
+    m_style = style;
+}
+
+void TListBox::setItemHeight(int pixels)
+{
+    if (pixels <= 0 || pixels == m_itemHeight)
+        return;
+    m_itemHeight = pixels;
+    if (m_style != Style::OwnerDrawVariable) {
+        ++m_programChange;
+        m_model->setAllHeights(pixels);
+        scheduleDelayedItemsLayout();
+        --m_programChange;
+    }
+}
+
+void TListBox::setScrollWidth(int pixels)
+{
+    m_scrollWidth = pixels;
+    m_model->width = pixels;
+}
+
+void TListBox::setColor(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+int TListBox::Add(const QString& text)
+{
+    int row = Count();
+    if (m_sorted) {
+        const auto& texts = m_model->texts;
+        const auto at = std::upper_bound(texts.begin(), texts.end(), text, [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        row = static_cast<int>(at - texts.begin());
+    }
+    int height = m_itemHeight;
+    if (m_style == Style::OwnerDrawVariable && OnMeasureItem)
+        OnMeasureItem(row, height);
+    ++m_programChange;
+    m_model->insert(row, text, height, m_updateDepth == 0);
+    --m_programChange;
+    return row;
+}
+
+void TListBox::Clear()
+{
+    ++m_programChange;
+    m_model->clear(m_updateDepth == 0);
+    --m_programChange;
+}
+
+int TListBox::Count() const
+{
+    return static_cast<int>(m_model->texts.size());
+}
+
+QString TListBox::Item(int index) const
+{
+    return m_model->texts.value(index);
+}
+
+QStringList TListBox::Items() const
+{
+    return m_model->texts;
+}
+
+void TListBox::BeginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        ++m_programChange;
+        m_model->beginBatch();
+    }
+}
+
+void TListBox::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    m_model->endBatch();
+    --m_programChange;
+}
+
+int TListBox::ItemIndex() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TListBox::setItemIndex(int index)
+{
+    ++m_programChange;
+    if (index >= 0 && index < Count()) {
+        const QModelIndex at = m_model->index(index);
+        selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        scrollTo(at);
+    } else {
+        selectionModel()->clearSelection();
+    }
+    --m_programChange;
+}
+
+void TListBox::raiseClick()
+{
+    if (OnClick)
+        RunHandler(OnClick);
+}
+
+void TListBox::paintEntry(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state)
+{
+    const QFont listFont = font();
+    TFont& drawing = m_canvas.Font();
+    drawing.setName(listFont.family());
+    drawing.setHeight(-QFontInfo(listFont).pixelSize());
+    drawing.setBold(listFont.bold());
+    const QPalette& colours = palette();
+    drawing.setColor(state.selected ? colours.color(QPalette::Active, QPalette::HighlightedText)
+                                    : colours.color(QPalette::Text));
+    m_canvas.setBrushColor(state.selected ? colours.color(QPalette::Active, QPalette::Highlight)
+                                          : colours.color(QPalette::Base));
+
+    m_canvas.beginPaint(painter);
+    painter->save();
+    if (m_style != Style::Standard && OnDrawItem) {
+        RunHandler([&] { OnDrawItem(index, rect, state); });
+    } else {
+        m_canvas.FillRect(rect);
+        m_canvas.TextOut(rect.left() + 2, rect.top(), Item(index));
+    }
+    painter->restore();
+    m_canvas.endPaint();
+
+    if (state.focused) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect;
+        frame.backgroundColor = m_canvas.BrushColor();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, this);
+    }
+}
+
+QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // A click beside the entries keeps the selection, and Ctrl+click never leaves the list without one.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const auto command = QListView::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Deselect) || command.testFlag(QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect;
+    return command;
+}
+
+int TListBox::findPrefix(const QString& prefix) const
+{
+    const QStringList& texts = m_model->texts;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].startsWith(prefix, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+void TListBox::selectFromTyping(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    setItemIndex(index);
+    raiseClick();
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool paused = !m_sinceTyped.isValid() || m_sinceTyped.elapsed() >= kTypeAheadPauseMs;
+    const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & commandKeys)) {
+        if (paused)
+            m_typed.clear();
+        m_typed.chop(1);
+        m_sinceTyped.start();
+        selectFromTyping(m_typed.isEmpty() ? 0 : findPrefix(m_typed));
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & commandKeys)) {
+        if (paused)
+            m_typed.clear();
+        m_typed += text;
+        m_sinceTyped.start();
+        selectFromTyping(findPrefix(m_typed));
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListView>
+
+#include <functional>
+#include <memory>
+
+#include "platform/canvas.h"
+
+class ListBoxModel;
+
+// State of an entry handed to the draw step.
+struct TOwnerDrawState {
+    bool selected = false;
+    bool focused = false;
+};
+
+// A list box of the window library on QListView: entries of text, at most one selected, sorted on
+// request, drawn by the program's draw step with heights from its measure step.
+//
+// - The measure step is asked once per entry, at the moment the entry is added, and never again.
+// - Before each entry is drawn the canvas font is reset to the list's font and colour, and the fill
+//   colour prepared (the highlight colours for the selected entry); the focus frame follows.
+// - OnClick comes only for a selection change the user made: mouse, arrow keys or type-ahead.
+class TListBox : public QListView {
+    Q_OBJECT
+public:
+    enum class Style { Standard, OwnerDrawFixed, OwnerDrawVariable };
+
+    explicit TListBox(QWidget* parent);
+    ~TListBox() override;
+
+    void setStyle(Style style);
+    void setSorted(bool sorted) { m_sorted = sorted; }
+    // Height of every entry in the standard and fixed styles.
+    int ItemHeight() const { return m_itemHeight; }
+    void setItemHeight(int pixels);
+    // Width of the scrollable area in pixels.
+    void setScrollWidth(int pixels);
+    void setColor(const QColor& colour);
+
+    // Adds an entry (at its sorted place in a sorted list) and returns its index.
+    int Add(const QString& text);
+    void Clear();
+    int Count() const;
+    QString Item(int index) const;
+    QStringList Items() const;
+    // Between these two, the list repaints nothing and tells its view only once.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // The selected entry, -1 for none. Setting it raises no click.
+    int ItemIndex() const;
+    void setItemIndex(int index);
+
+    TCanvas* Canvas() { return &m_canvas; }
+
+    std::function<void()> OnClick;
+    std::function<void(int index, const QRect& rect, TOwnerDrawState state)> OnDrawItem;
+    std::function<void(int index, int& height)> OnMeasureItem;
+
+    // Draws one entry as the list does; called by the list's item delegate.
+    void paintEntry(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
+private:
+    void raiseClick();
+    void selectFromTyping(int index);
+    int findPrefix(const QString& prefix) const;
+
+    ListBoxModel* m_model;
+    TCanvas m_canvas;
+    Style m_style = Style::Standard;
+    bool m_sorted = false;
+    int m_itemHeight = 17;
+    int m_scrollWidth = 0;
+    int m_updateDepth = 0;
+    int m_programChange = 0; // selection changes made by the program raise no click
+    QString m_typed;
+    QElapsedTimer m_sinceTyped;
+};

@@ -1,0 +1,145 @@
+#include "platform/rich_edit.h"
+
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextFragment>
+#include <QTextCursor>
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TRichEdit::setFontObject(const TFont& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    setFont(m_font.toQFont());
+    setDefaultColor(m_font.Color());
+}
+
+void TRichEdit::setFontName(const QString& family)
+{
+    TFont font = m_font;
+    font.setName(family);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontSize(int points)
+{
+    TFont font = m_font;
+    font.setSize(points);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontHeight(int pixels)
+{
+    TFont font = m_font;
+    font.setHeight(pixels);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontColor(const QColor& colour)
+{
+    TFont font = m_font;
+    font.setColor(colour);
+    setFontObject(font);
+}
+
+void TRichEdit::setDefaultColor(const QColor& colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Text, colour);
+    setPalette(p);
+}
+
+QColor TRichEdit::DefaultColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TRichEdit::setColor(const QColor& background)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, background);
+    setPalette(p);
+}
+
+QColor TRichEdit::Color() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TRichEdit::Clear()
+{
+    clear();
+    // A plain clear() keeps the last explicit format at the caret; typing goes on in the default one.
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+void TRichEdit::AppendLine(const QString& text)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(text, QTextCharFormat());
+}
+
+namespace {
+
+bool hasStyle(const QTextCharFormat& format, TRichEdit::TextStyle style)
+{
+    switch (style) {
+    case TRichEdit::TextStyle::Bold:
+        return format.fontWeight() >= QFont::Bold;
+    case TRichEdit::TextStyle::Italic:
+        return format.fontItalic();
+    case TRichEdit::TextStyle::Underline:
+        return format.fontUnderline();
+    }
+    return false;
+}
+
+} // namespace
+
+bool TRichEdit::selectionHasStyle(TextStyle style) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return hasStyle(currentCharFormat(), style);
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.position() + piece.length() <= start || piece.position() >= end)
+                continue;
+            if (!hasStyle(piece.charFormat(), style))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TRichEdit::setSelectionStyle(TextStyle style, bool on)
+{
+    QTextCharFormat change;
+    switch (style) {
+    case TextStyle::Bold:
+        change.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        break;
+    case TextStyle::Italic:
+        change.setFontItalic(on);
+        break;
+    case TextStyle::Underline:
+        change.setFontUnderline(on);
+        break;
+    }
+    mergeCurrentCharFormat(change);
+}

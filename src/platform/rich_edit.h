@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include "platform/font.h"
+
+// A rich-text control. Its font object (family, size, colour) is the document's default format:
+// setting any of them to a new value sets the whole default format from the font again, colour
+// included. The default colour can also be set alone, leaving the font's colour as it is.
+class TRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TRichEdit(QWidget* parent);
+
+    const TFont& Font() const { return m_font; }
+    void setFontName(const QString& family);
+    void setFontSize(int points);
+    void setFontHeight(int pixels);
+    void setFontColor(const QColor& colour);
+    // Only the default text colour: the font's colour stays and comes back with its next change.
+    void setDefaultColor(const QColor& colour);
+    QColor DefaultColor() const;
+    void setColor(const QColor& background);
+    QColor Color() const;
+
+    // Empties the text; default format, background and the file settings stay.
+    void Clear();
+    // Adds a paragraph at the end, in the default format.
+    void AppendLine(const QString& text);
+
+    // The standard bold, italic and underline commands: a style counts as set when the whole
+    // selection (or, with none, the caret's format) has it; setting applies to the selection, or
+    // to the text typed next at the caret.
+    enum class TextStyle { Bold, Italic, Underline };
+    bool selectionHasStyle(TextStyle style) const;
+    void setSelectionStyle(TextStyle style, bool on);
+
+    // How whole files are loaded and saved: plain text when on, RTF when off.
+    bool PlainText() const { return m_plainText; }
+    void setPlainTextMode(bool on) { m_plainText = on; }
+
+private:
+    void setFontObject(const TFont& font);
+
+    TFont m_font;
+    bool m_plainText = true;
+};

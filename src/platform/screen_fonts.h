@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+// The family names available on the screen: "Default" first, then every family the font database
+// delivers, a name equal (ignoring case) to the one added just before it dropped, sorted ignoring
+// case. Built on first use and kept until a font-change notice.
+const QStringList& ScreenFonts();
+
+// Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the
+// family once, and Qt picks the foundry when the name is asked for.
+QString WithoutFoundry(const QString& family);
+
+// Builds the list from the names as the font database delivers them.
+QStringList BuildScreenFontList(const QStringList& delivered);
+
+// The font-change notice: the screen font list is built again at its next use. Qt's own notice of
+// a change in its font database does the same.
+void NotifyFontChange();

@@ -1,0 +1,16 @@
+#include "platform/system_colors.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace sysclr {
+
+QColor window() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Base); }
+QColor windowText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Text); }
+QColor buttonFace() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor highlight() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight); }
+QColor highlightText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::HighlightedText); }
+QColor menuBar() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Window); }
+QColor activeBorder() { return QColor(180, 180, 180); }
+
+} // namespace sysclr

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/actions.h"
+#include "platform/file_dialogs.h"
+#include "platform/form.h"
+#include "platform/rich_edit.h"
+
+// The sample window: an editable rich-text sample in the family chosen in the main window.
+// Its close button only hides it.
+class TForm2 : public TForm {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent);
+    ~TForm2() override;
+
+    TActionToolBar* ActionToolBar1;
+    TRichEdit* RE;
+    QObject* ActionManager1;
+    TAction* FormatRichEditBold1;
+    TAction* FormatRichEditItalic1;
+    TAction* FormatRichEditUnderline1;
+    TAction* Action3;
+    TAction* Action4;
+    TAction* EditCut1;
+    TAction* EditCopy1;
+    TAction* EditPaste1;
+    TAction* EditSelectAll1;
+    TAction* EditUndo1;
+    TAction* Action1;
+    std::unique_ptr<TColorDialog> ColorDialog1;
+    std::unique_ptr<TOpenTextFileDialog> OTFD2;
+
+    void FormCreate();
+
+private:
+    void createCommands();
+    void updateCommands();
+    void toggleStyle(TRichEdit::TextStyle style);
+};
+
+extern TForm2* Form2;
+
+// Empties the sample and writes the default sample text, in the default format.
+void FillDefaultSample();
