@@ -7,9 +7,10 @@ function(glyvarin_add_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE glyvarin_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(TARGET glyvarin_test_fonts)
+        add_dependencies(${name} glyvarin_test_fonts)
+    endif()
     gtest_discover_tests(${name}
-        PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GLYVARIN_SHARED=${GLYVARIN_SHARED_DIR};GLYVARIN_TEST_FONTS=${GLYVARIN_TEST_FONTS_DIR}"
-            TIMEOUT 90
+        PROPERTIES TIMEOUT 90
         DISCOVERY_TIMEOUT 30)
 endfunction()

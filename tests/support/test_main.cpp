@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "platform/application.h"
 #include "support/dialog_answers.h"
@@ -47,8 +48,16 @@ int main(int argc, char** argv)
     if (listingTestsOnly(argc, argv))
         return RUN_ALL_TESTS();
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CTest passes no environment of its own: the defaults are those of the build.
+    const std::pair<const char*, const char*> defaults[] = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"GLYVARIN_SHARED", GLYVARIN_SHARED_DEFAULT},
+        {"GLYVARIN_TEST_FONTS", GLYVARIN_TEST_FONTS_DEFAULT},
+    };
+    for (const auto& [name, value] : defaults) {
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, value);
+    }
     startWatchdog();
 
     TApplication app(argc, argv);

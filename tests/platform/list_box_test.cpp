@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/list_box.h"
+
+namespace {
+
+// A list with a few entries, shown, that counts its clicks and measure steps.
+class ListBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        list.setStyle(TListBox::Style::OwnerDrawVariable);
+        list.setSorted(true);
+        list.OnClick = [this] { clicked.append(list.Item(list.ItemIndex())); };
+        list.OnMeasureItem = [this](int, int& height) { height = 20 + measures++; };
+        list.resize(200, 300);
+    }
+
+    void fill(const QStringList& names)
+    {
+        for (const QString& name : names)
+            list.Add(name);
+        list.show();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint centreOf(int index) const { return list.visualRect(list.model()->index(index, 0)).center(); }
+
+    TListBox list{nullptr};
+    QStringList clicked;
+    int measures = 0;
+};
+
+const QStringList kNames{QStringLiteral("charlie"), QStringLiteral("Alpha"), QStringLiteral("bravo"),
+                         QStringLiteral("Beta"), QStringLiteral("alpine")};
+
+} // namespace
+
+TEST_F(ListBoxTest, KeepsEntriesSortedIgnoringCaseAndMeasuresEachOnceWhenAdded)
+{
+    fill(kNames);
+    EXPECT_EQ(list.Items(), (QStringList{"Alpha", "alpine", "Beta", "bravo", "charlie"}));
+    EXPECT_EQ(measures, 5);
+
+    list.scrollToBottom();
+    list.grab();
+    list.scrollToTop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(measures, 5) << "showing and scrolling must not measure again";
+
+    // Each entry keeps the height its own measure step gave.
+    const int charlie = list.Items().indexOf(QStringLiteral("charlie"));
+    EXPECT_EQ(list.visualRect(list.model()->index(charlie, 0)).height(), 20);
+}
+
+TEST_F(ListBoxTest, ClicksComeOnlyForSelectionChangesTheUserMakes)
+{
+    fill(kNames);
+    list.setItemIndex(1);
+    list.Add(QStringLiteral("delta"));
+    list.setItemIndex(-1);
+    EXPECT_TRUE(clicked.isEmpty());
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(2));
+    EXPECT_EQ(clicked, QStringList{"Beta"});
+
+    // Ctrl+click on the selected entry keeps it; a click below the entries keeps the selection.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 290));
+    EXPECT_EQ(list.ItemIndex(), 2);
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+}
+
+TEST_F(ListBoxTest, TypeAheadJoinsKeysUnderHalfASecondAndBackspaceGoesBack)
+{
+    fill(kNames);
+    list.setFocus();
+
+    QTest::keyClicks(&list, QStringLiteral("b"));
+    QTest::keyClicks(&list, QStringLiteral("r"));
+    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo", "Beta", "Alpha"})) << "an empty prefix selects entry 0";
+
+    QTest::keyClicks(&list, QStringLiteral("al"));
+    QTest::qWait(550);
+    QTest::keyClicks(&list, QStringLiteral("c"));
+    EXPECT_EQ(clicked.mid(4), (QStringList{"Alpha", "Alpha", "charlie"})) << "a pause starts a new prefix";
+
+    QTest::keyClicks(&list, QStringLiteral("x"));
+    EXPECT_EQ(list.ItemIndex(), 4) << "no match keeps the selection";
+    EXPECT_EQ(clicked.size(), 7);
+}
+
+TEST_F(ListBoxTest, DrawStepGetsTheListFontAndTheHighlightForTheSelectedEntry)
+{
+    QStringList facesSeen;
+    list.setColor(QColor(240, 255, 255));
+    list.OnDrawItem = [&](int index, const QRect& rect, TOwnerDrawState state) {
+        TCanvas* canvas = list.Canvas();
+        facesSeen.append(canvas->Font().Name());
+        EXPECT_EQ(canvas->BrushColor(), state.selected ? list.palette().color(QPalette::Active, QPalette::Highlight)
+                                                       : QColor(240, 255, 255));
+        canvas->FillRect(rect);
+        canvas->Font().setName(QStringLiteral("DejaVu Serif"));
+        canvas->TextOut(rect.left() + 1, rect.top() + 1, list.Item(index));
+    };
+    fill(kNames);
+    list.setItemIndex(0);
+    const QImage picture = list.grab().toImage();
+
+    ASSERT_FALSE(facesSeen.isEmpty());
+    for (const QString& face : facesSeen)
+        EXPECT_EQ(face, list.font().family()) << "the canvas font is reset before each entry";
+    EXPECT_EQ(list.Canvas()->Font().Name(), QStringLiteral("DejaVu Serif")) << "and kept after the last one";
+    const QPoint inSelected = list.viewport()->mapTo(&list, list.visualRect(list.model()->index(0, 0)).topLeft());
+    EXPECT_EQ(picture.pixelColor(inSelected + QPoint(150, 2)), list.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(ListBoxTest, FixedHeightChangesKeepEntriesSelectionAndIgnoreNonPositiveValues)
+{
+    list.setStyle(TListBox::Style::OwnerDrawFixed);
+    fill(kNames);
+    list.setItemIndex(3);
+    for (int height : {32, 0, -5, 32}) {
+        list.setItemHeight(height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.ItemHeight(), 32);
+        EXPECT_EQ(list.visualRect(list.model()->index(4, 0)).height(), 32);
+        EXPECT_EQ(list.ItemIndex(), 3);
+        EXPECT_EQ(list.Count(), 5);
+    }
+    EXPECT_TRUE(clicked.isEmpty());
+}

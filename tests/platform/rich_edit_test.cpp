@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBlock>
+
+#include "platform/rich_edit.h"
+
+TEST(RichEdit, DefaultColourComesBackWithTheFontsNextChange)
+{
+    TRichEdit edit(nullptr);
+    edit.setFontName(QStringLiteral("DejaVu Sans"));
+    edit.setFontColor(Qt::red);
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::red));
+
+    edit.setDefaultColor(Qt::black);
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::black));
+    EXPECT_EQ(edit.Font().Color(), QColor(Qt::red));
+
+    edit.setFontSize(edit.Font().Size());
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::black)) << "the same size again changes nothing";
+
+    edit.setFontName(QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::red));
+    EXPECT_EQ(edit.document()->defaultFont().family(), QStringLiteral("DejaVu Serif"));
+}
+
+TEST(RichEdit, SizesAreSetAsPixelHeightsAt96Dpi)
+{
+    TRichEdit edit(nullptr);
+    edit.setFontSize(16);
+    EXPECT_EQ(edit.Font().Height(), -21);
+    EXPECT_EQ(edit.document()->defaultFont().pixelSize(), 21);
+}
+
+TEST(RichEdit, ClearKeepsTheDefaultsAndTypingFollowsThem)
+{
+    TRichEdit edit(nullptr);
+    edit.AppendLine(QStringLiteral("x"));
+    edit.selectAll();
+    edit.setSelectionStyle(TRichEdit::TextStyle::Bold, true);
+    edit.moveCursor(QTextCursor::End);
+    edit.setPlainTextMode(false);
+    edit.setColor(Qt::yellow);
+
+    edit.Clear();
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("ab"));
+    EXPECT_FALSE(edit.document()->firstBlock().begin().fragment().charFormat().hasProperty(QTextFormat::FontWeight));
+    EXPECT_FALSE(edit.PlainText());
+    EXPECT_EQ(edit.Color(), QColor(Qt::yellow));
+}
+
+TEST(RichEdit, AppendedLinesAreParagraphsInTheDefaultFormat)
+{
+    TRichEdit edit(nullptr);
+    edit.setTextColor(Qt::blue);
+    edit.setFontWeight(QFont::Bold);
+    for (const char* line : {"un", " ", "<b>trois</b>"})
+        edit.AppendLine(QString::fromLatin1(line));
+
+    EXPECT_EQ(edit.document()->blockCount(), 3);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("un\n \n<b>trois</b>"));
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next())
+        EXPECT_TRUE(block.begin().fragment().charFormat().properties().isEmpty()) << block.text().toStdString();
+}
+
+TEST(RichEdit, StyleCountsAsSetOnlyWhenTheWholeSelectionHasIt)
+{
+    TRichEdit edit(nullptr);
+    edit.AppendLine(QStringLiteral("abcdef"));
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    edit.setSelectionStyle(TRichEdit::TextStyle::Italic, true);
+    EXPECT_TRUE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
+
+    cursor.setPosition(0);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
+    EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Underline));
+}

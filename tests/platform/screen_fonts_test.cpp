@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontDatabase>
+
+#include "platform/screen_fonts.h"
+#include "support/program.h"
+
+TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
+{
+    const QStringList delivered{"Zeta", "zeta", "ZETA", "@Mincho", "alpha", "Nimbus Sans [urw]",
+                                "Nimbus Sans [UKWN]", "Beta", "Zeta", "Default"};
+    EXPECT_EQ(BuildScreenFontList(delivered),
+              (QStringList{"@Mincho", "alpha", "Beta", "Default", "Default", "Nimbus Sans", "Zeta", "Zeta"}));
+}
+
+TEST(ScreenFontList, IsKeptUntilTheFontsChange)
+{
+    const QString fontFile = testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf");
+    ASSERT_TRUE(QFile::exists(fontFile)) << fontFile.toStdString();
+    const QStringList before = ScreenFonts();
+    EXPECT_EQ(&ScreenFonts(), &ScreenFonts());
+
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(ScreenFonts().size(), before.size() + 1);
+    EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")));
+
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(ScreenFonts(), before);
+}

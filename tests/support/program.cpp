@@ -1,0 +1,36 @@
+#include "support/program.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/screen_fonts.h"
+
+namespace testsupport {
+
+void ProgramTest::SetUp()
+{
+    InstalledSize = 16;
+    LoadedSize = 16;
+    LastFaceName.clear();
+    StartFolder = QDir::currentPath();
+    NotifyFontChange();
+
+    Form1 = new TForm1;
+    Form2 = new TForm2(Form1);
+    Form1->show();
+    QCoreApplication::processEvents();
+}
+
+void ProgramTest::TearDown()
+{
+    delete Form1;
+    Form1 = nullptr;
+    Form2 = nullptr;
+}
+
+QString testFontsFolder()
+{
+    return qEnvironmentVariable("GLYVARIN_TEST_FONTS");
+}
+
+} // namespace testsupport

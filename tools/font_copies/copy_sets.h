@@ -1,0 +1,34 @@
+// The sets of files that tests and benchmarks load: many uniquely named copies, and inputs that must fail.
+#pragma once
+
+#include "font_renamer.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fontcopies {
+
+// Writes `count` copies named "<prefix> 0001", "<prefix> 0002", … (at least four digits) into `outDir`, created
+// if missing, as "<prefix in lower case, words joined by '-'>-0001.ttf" and so on. Returns the families in order.
+std::vector<std::u16string> writeManyCopies(const FontRenamer& renamer, const std::filesystem::path& outDir, int count,
+                                            std::u16string_view prefix);
+
+// The inputs that must fail to load, written into `outDir` (created if missing). `font` supplies the start of a
+// real font for the truncated one.
+struct BrokenInput {
+    const char* fileName;
+    const char* what;
+};
+inline constexpr BrokenInput kBrokenInputs[] = {
+    {"empty.ttf", "an empty file"},
+    {"random-bytes.ttf", "4,096 random bytes, the same on every run"},
+    {"truncated.ttf", "the first 1,000 bytes of a real font"},
+    {"directory.ttf", "a folder named like a font file"},
+};
+void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem::path& outDir);
+
+} // namespace fontcopies

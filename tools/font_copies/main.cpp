@@ -1,0 +1,69 @@
+// glyvarin-font-copies: makes the fonts that Glyvarin's tests and benchmarks load, as renamed copies of an
+// installed TrueType/OpenType font, plus inputs that must fail to load.
+#include "copy_sets.h"
+#include "font_renamer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage = "usage:\n"
+                               "  glyvarin-font-copies one SOURCE DEST FAMILY\n"
+                               "      writes DEST, a copy of SOURCE whose family is FAMILY (UTF-8)\n"
+                               "  glyvarin-font-copies many SOURCE OUTDIR COUNT PREFIX\n"
+                               "      writes COUNT copies into OUTDIR, families \"PREFIX 0001\", \"PREFIX 0002\", ...\n"
+                               "  glyvarin-font-copies broken SOURCE OUTDIR\n"
+                               "      writes into OUTDIR inputs that must fail to load: empty.ttf, random-bytes.ttf,\n"
+                               "      truncated.ttf (the start of SOURCE) and a folder directory.ttf\n";
+
+int usageError()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int run(int argc, char** argv)
+{
+    using namespace fontcopies;
+    if (argc < 2)
+        return usageError();
+    const std::string_view mode = argv[1];
+    if (mode == "one" && argc == 5) {
+        const FontRenamer renamer(readFile(argv[2]));
+        renamer.writeRenamed(argv[3], utf16FromUtf8(argv[4]));
+        return 0;
+    }
+    if (mode == "many" && argc == 6) {
+        const std::string_view countText = argv[4];
+        int count = 0;
+        const auto [end, error] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
+        if (error != std::errc() || end != countText.data() + countText.size() || count < 1) {
+            std::fprintf(stderr, "glyvarin-font-copies: COUNT must be a whole number from 1 up, not \"%s\"\n", argv[4]);
+            return 2;
+        }
+        const FontRenamer renamer(readFile(argv[2]));
+        writeManyCopies(renamer, argv[3], count, utf16FromUtf8(argv[5]));
+        return 0;
+    }
+    if (mode == "broken" && argc == 4) {
+        writeBrokenInputs(readFile(argv[2]), argv[3]);
+        return 0;
+    }
+    return usageError();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        // FontError and the standard library's own (a full disk, no memory) end the same way: a message, status 1.
+        std::fprintf(stderr, "glyvarin-font-copies: %s\n", error.what());
+        return 1;
+    }
+}
