@@ -80,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent, Qt::Window | Qt::FramelessWindow
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glyvarin"));
     setBounds(0, 0, 1254, 1000);
+    setEndsRunOnClose(true);
     setColor(kTeal);
     setFontAndColor(uiFont("Segoe UI", -13), Qt::black);
 

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QShowEvent>
 
 #include "platform/application.h"
@@ -46,4 +47,7 @@ void TForm::closeEvent(QCloseEvent* event)
     if (OnClose)
         RunHandler(OnClose);
     event->accept();
+    // The sample window must never keep the run alive once the main window has closed.
+    if (m_endsRun)
+        QCoreApplication::quit();
 }

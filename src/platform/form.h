@@ -18,6 +18,9 @@ public:
     // The window's font with its colour; controls that take their font from the window follow it.
     void setFontAndColor(const QFont& font, const QColor& colour);
 
+    // Closing this window ends the run (the application's main window).
+    void setEndsRunOnClose(bool ends) { m_endsRun = ends; }
+
     std::function<void()> OnShow;
     std::function<void()> OnClose;
 
@@ -27,4 +30,5 @@ protected:
 
 private:
     bool m_shownOnce = false;
+    bool m_endsRun = false;
 };
