@@ -17,12 +17,6 @@ QString StartFolder = QDir::currentPath();
 
 namespace {
 
-template <class Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // A font asked for by name with a height in pixels, negative for the character height.
 QFont uiFont(const char* family, int height, bool bold = false)
 {

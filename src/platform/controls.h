@@ -8,6 +8,13 @@
 #include <functional>
 #include <vector>
 
+// Gives a control or command its name, by which the program's handlers and tests find it.
+template <class Object> Object* named(Object* object, const char* name)
+{
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
 // A caption on its parent's background.
 class TLabel : public QLabel {
     Q_OBJECT

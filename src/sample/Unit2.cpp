@@ -5,17 +5,12 @@
 #include <QMimeData>
 
 #include "app/Unit1.h"
+#include "platform/controls.h"
 #include "platform/system_colors.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
-
-template <class Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QFont pixelFont(const char* family, int pixels)
 {
