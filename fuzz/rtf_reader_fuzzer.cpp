@@ -1,0 +1,31 @@
+// libFuzzer target for the RTF reader: every input is read into a document, the document is written
+// back as RTF, and that RTF is read again, so the writer meets whatever the reader can produce.
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QTextDocument document;
+    if (!rtf::readRtf(bytes, document))
+        return 0;
+    const QByteArray written = rtf::writeRtf(document);
+    QTextDocument again;
+    if (!rtf::readRtf(written, again))
+        std::abort(); // what the writer writes must be RTF
+    return 0;
+}

@@ -1,0 +1,174 @@
+#include "platform/document_file.h"
+
+#include "platform/errors.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cerrno>
+
+namespace {
+
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LEBom[] = "\xFF\xFE";
+constexpr char kUtf16BEBom[] = "\xFE\xFF";
+
+QByteArrayView byteOrderMark(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return kUtf8Bom;
+    case TextEncoding::Utf16LE:
+        return kUtf16LEBom;
+    case TextEncoding::Utf16BE:
+        return kUtf16BEBom;
+    case TextEncoding::Ansi:
+    case TextEncoding::None:
+        break;
+    }
+    return {};
+}
+
+QStringConverter::Encoding converterEncoding(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringConverter::Utf8;
+    case TextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    case TextEncoding::Ansi:
+    case TextEncoding::None:
+        break;
+    }
+    return QStringConverter::System;
+}
+
+QString fullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPlatformError(
+            QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fullPath(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
+    return bytes;
+}
+
+struct DecodedText {
+    QString text;
+    bool isText = true; // false for bytes no text file holds
+};
+
+DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    const QByteArrayView mark = byteOrderMark(encoding);
+    if (!mark.isEmpty() && bytes.startsWith(mark))
+        bytes = bytes.sliced(mark.size());
+    // The decoder drops a mark of its own encoding too: the system's encoding is UTF-8 here.
+    QStringDecoder decoder(converterEncoding(encoding));
+    DecodedText decoded;
+    decoded.text = decoder.decode(bytes);
+
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    decoded.isText = wide ? bytes.size() % 2 == 0 && !decoder.hasError() : !bytes.contains('\0');
+
+    // CR LF, a lone CR and a lone LF each end a paragraph.
+    decoded.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    decoded.text.replace(u'\r', u'\n');
+    return decoded;
+}
+
+void setDocumentText(QTextDocument& document, const QString& text)
+{
+    const bool undoWasEnabled = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.setPlainText(text);
+    document.setUndoRedoEnabled(undoWasEnabled);
+}
+
+QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
+{
+    QStringEncoder encoder(converterEncoding(encoding));
+    QByteArray bytes = byteOrderMark(encoding).toByteArray();
+    bytes.append(encoder.encode(documentPlainText(document, u"\r\n")));
+    return bytes;
+}
+
+} // namespace
+
+TextEncoding detectTextEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith(kUtf16LEBom))
+        return TextEncoding::Utf16LE;
+    if (bytes.startsWith(kUtf16BEBom))
+        return TextEncoding::Utf16BE;
+    if (bytes.startsWith(kUtf8Bom))
+        return TextEncoding::Utf8;
+    return TextEncoding::Ansi;
+}
+
+TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested)
+{
+    const QByteArray bytes = readWholeFile(path);
+    const TextEncoding encoding = requested == TextEncoding::None ? detectTextEncoding(bytes) : requested;
+
+    if (!plainText && rtf::readRtf(bytes, document))
+        return encoding;
+
+    const DecodedText decoded = decodeText(bytes, encoding);
+    if (!plainText && !decoded.isText)
+        throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
+    setDocumentText(document, decoded.text);
+    return encoding;
+}
+
+void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding)
+{
+    // Replacing a file through a new one would also replace a read-only file; refuse it as the
+    // system refuses to open one for writing.
+    const QFileInfo target(path);
+    if (target.exists() && target.isFile() && !target.isWritable())
+        throw EPlatformError(
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), qt_error_string(EACCES)));
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EPlatformError(
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), file.errorString()));
+    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
+}
+
+QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
+{
+    QString text;
+    text.reserve(document.characterCount() + document.blockCount() * lineEnd.size());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString paragraph = block.text();
+        if (paragraph.isEmpty() && !block.next().isValid())
+            break;
+        for (const QChar ch : paragraph) {
+            if (ch == QChar::LineSeparator)
+                text.append(lineEnd);
+            else if (ch != QChar::ObjectReplacementCharacter)
+                text.append(ch);
+        }
+        text.append(lineEnd);
+    }
+    return text;
+}

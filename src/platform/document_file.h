@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/text_encoding.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+// Whole-file load and save of the sample document, as RTF or as plain text. Errors are thrown as
+// EPlatformError with the program's own texts.
+
+// Replaces the whole content of `document` with the file at `path` and returns the encoding used,
+// which becomes the sample encoding.
+// - plainText: the bytes are decoded as text; every CR LF, lone CR and lone LF ends a paragraph and
+//   all text takes the document's default format.
+// - otherwise the bytes are read as RTF; bytes that are not RTF are read again as plain text, and
+//   when they are not text either (a NUL byte in a narrow encoding, an odd number of bytes in
+//   UTF-16) the load fails with "Erreur au chargement du flux".
+// - requested: the encoding to decode with, or TextEncoding::None to let the first bytes decide:
+//   FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8, anything else Ansi. A byte-order mark never
+//   becomes text. An RTF load reports the same encoding.
+// A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>".
+// On any error the document is left as it was.
+TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested);
+
+// Writes the whole document to `path`, replacing any file there only once the new one is complete.
+// - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by
+//   CR LF, in that encoding (Ansi for None). Characters the encoding lacks do not come through intact.
+// - otherwise the RTF of the document, with no byte-order mark.
+// A file that cannot be created throws "Impossible de créer le fichier "<path>". <reason>"; a failed
+// write throws "Erreur à l'enregistrement du flux". The document is never changed.
+void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding);
+
+// The encoding that the first bytes of a file announce by their byte-order mark; Ansi without one.
+TextEncoding detectTextEncoding(QByteArrayView bytes);
+
+// The document's paragraphs, each followed by `lineEnd`. A line break inside a paragraph counts as
+// a paragraph end, pictures are left out, and an empty last paragraph, the place after the final
+// line end, is not a paragraph of its own.
+QString documentPlainText(const QTextDocument& document, QStringView lineEnd);

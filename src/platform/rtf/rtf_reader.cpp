@@ -1,0 +1,920 @@
+#include "platform/rtf/rtf_reader.h"
+
+#include "platform/rtf/code_page.h"
+#include "platform/rtf/rtf_tokenizer.h"
+#include "platform/rtf/rtf_units.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QHash>
+#include <QImageReader>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+// Groups nested deeper than this are read as skipped: real documents stay far below it, and a
+// file of nothing but braces must not cost memory in proportion to its depth.
+constexpr std::size_t kMaxDepth = 2000;
+
+// Pictures are shown at most this many pixels wide or high, whatever size the file asks for.
+constexpr double kMaxPicturePixels = 16384;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+enum class Destination { Text, Skip, FontTable, ColorTable, Picture };
+
+enum class PictureKind { Other, Png, Jpeg };
+
+// What a group carries: it is copied at "{" and dropped at "}".
+struct GroupState {
+    Destination destination = Destination::Text;
+    Destination outsideUpr = Destination::Text; // where \ud, inside \upr, takes its text
+    QTextCharFormat format;                     // everything but the family, which comes from the font
+    int font = -1;                              // index in the font table; -1 for \deff's
+    int unicodeSkip = 1;                        // \ucN: bytes that stand in for each \uN
+};
+
+struct FontEntry {
+    QString family;
+    QStringList families; // the family as a format takes it
+    int charset = -1;
+    bool complete = false; // the name's ";" was read
+};
+
+struct Picture {
+    PictureKind kind = PictureKind::Other;
+    QByteArray data;
+    int pendingNibble = -1;
+    int width = 0, height = 0; // \picwgoal, \pichgoal in twips
+    int scaleX = 100, scaleY = 100;
+};
+
+class Reader;
+using Handler = void (Reader::*)(const Token&, int);
+
+struct ControlWord {
+    Handler handler;
+    int argument;
+    bool destination; // may follow \* and still be read
+};
+
+class Reader {
+public:
+    Reader(QByteArrayView data, QTextDocument& document) : m_data(data), m_document(document) {}
+
+    void read();
+
+    // Handlers of the control-word table; the int is the table's argument for the word.
+    void onCodePage(const Token& token, int codePage);
+    void onAnsiCodePage(const Token& token, int);
+    void onDefaultFont(const Token& token, int);
+    void onFontTable(const Token&, int);
+    void onColorTable(const Token&, int);
+    void onSkippedDestination(const Token&, int);
+    void onKeptDestination(const Token&, int) {}
+    void onUpr(const Token&, int);
+    void onUd(const Token&, int);
+    void onFont(const Token& token, int);
+    void onFontCharset(const Token& token, int);
+    void onColorComponent(const Token& token, int shift);
+    void onPlain(const Token&, int);
+    void onBold(const Token& token, int);
+    void onItalic(const Token& token, int);
+    void onUnderline(const Token& token, int style);
+    void onFontSize(const Token& token, int);
+    void onForeground(const Token& token, int);
+    void onBackground(const Token& token, int);
+    void onParagraph(const Token&, int);
+    void onPage(const Token&, int);
+    void onCharacter(const Token&, int codePoint);
+    void onCell(const Token&, int);
+    void onRow(const Token&, int);
+    void onUnicode(const Token& token, int);
+    void onUnicodeSkip(const Token& token, int);
+    void onPicture(const Token&, int);
+    void onPictureKind(const Token&, int kind);
+    void onPictureGoal(const Token& token, int vertical);
+    void onPictureScale(const Token& token, int vertical);
+
+private:
+    GroupState& state() { return m_stack.back(); }
+    void handleToken(const Token& token);
+    void handleControlWord(const Token& token);
+    void handleControlSymbol(char symbol);
+    void handleBytes(QByteArrayView bytes);
+    void flushBytes();
+    void prepareAppend();
+    void appendLatin1(QByteArrayView printableAscii);
+    void appendText(QStringView text);
+    void appendChar(char16_t ch);
+    void flushText();
+    void endGroup();
+    void endFontName();
+    void finishPicture();
+    int codePageOfFont(int font) const;
+    QTextCharFormat currentFormat() const;
+    QColor color(int index) const;
+
+    QByteArrayView m_data;
+    QTextDocument& m_document;
+    QTextCursor m_cursor;
+    CodePageDecoder m_decoder;
+
+    std::vector<GroupState> m_stack;
+    std::size_t m_excessDepth = 0; // groups open beyond kMaxDepth
+    bool m_ignorable = false;      // \* was just read
+    int m_fallbackToSkip = 0;      // bytes of a \uN's fallback still to drop
+
+    int m_ansiCodePage = kDefaultCodePage;
+    int m_defaultFont = 0;
+    QHash<int, FontEntry> m_fonts;
+    int m_fontEntry = -1; // the font table entry being read
+    std::vector<QColor> m_colors;
+    int m_red = -1, m_green = -1, m_blue = -1;
+
+    QByteArray m_bytes; // text bytes not yet decoded, in the code page of the moment
+    QString m_text;     // decoded text not yet in the document, all in m_textFormat
+    QTextCharFormat m_textFormat;
+    bool m_formatChanged = true;
+    char16_t m_highSurrogate = 0;
+    bool m_cellPending = false; // a \cell ended; a tab goes before the next cell's text
+
+    Picture m_picture;
+    std::size_t m_pictureDepth = 0; // stack size of the group that holds \pict; 0 when none
+    int m_pictureCount = 0;
+};
+
+// Every control word the reader acts on. Words not listed are ignored, and a group that starts with
+// \* and an unlisted word, or with a listed destination to skip, is skipped whole.
+const std::unordered_map<std::string_view, ControlWord>& controlWords()
+{
+    constexpr int kUnderlineDot = QTextCharFormat::DotLine;
+    constexpr int kUnderlineDash = QTextCharFormat::DashUnderline;
+    constexpr int kUnderlineDashDot = QTextCharFormat::DashDotLine;
+    constexpr int kUnderlineDashDotDot = QTextCharFormat::DashDotDotLine;
+    constexpr int kUnderlineWave = QTextCharFormat::WaveUnderline;
+    constexpr int kUnderlineSingle = QTextCharFormat::SingleUnderline;
+    constexpr int kUnderlineNone = QTextCharFormat::NoUnderline;
+
+    static const std::unordered_map<std::string_view, ControlWord> table = {
+        // Header
+        {"ansi", {&Reader::onCodePage, 1252, false}},
+        {"mac", {&Reader::onCodePage, 10000, false}},
+        {"pc", {&Reader::onCodePage, 437, false}},
+        {"pca", {&Reader::onCodePage, 850, false}},
+        {"ansicpg", {&Reader::onAnsiCodePage, 0, false}},
+        {"deff", {&Reader::onDefaultFont, 0, false}},
+        // Tables
+        {"fonttbl", {&Reader::onFontTable, 0, true}},
+        {"f", {&Reader::onFont, 0, false}},
+        {"fcharset", {&Reader::onFontCharset, 0, false}},
+        {"colortbl", {&Reader::onColorTable, 0, true}},
+        {"red", {&Reader::onColorComponent, 16, false}},
+        {"green", {&Reader::onColorComponent, 8, false}},
+        {"blue", {&Reader::onColorComponent, 0, false}},
+        // Destinations whose text is not part of the document
+        {"stylesheet", {&Reader::onSkippedDestination, 0, true}},
+        {"info", {&Reader::onSkippedDestination, 0, true}},
+        {"listtable", {&Reader::onSkippedDestination, 0, true}},
+        {"listoverridetable", {&Reader::onSkippedDestination, 0, true}},
+        {"listtext", {&Reader::onSkippedDestination, 0, true}},
+        {"pntext", {&Reader::onSkippedDestination, 0, true}},
+        {"pn", {&Reader::onSkippedDestination, 0, true}},
+        {"revtbl", {&Reader::onSkippedDestination, 0, true}},
+        {"rsidtbl", {&Reader::onSkippedDestination, 0, true}},
+        {"header", {&Reader::onSkippedDestination, 0, true}},
+        {"headerl", {&Reader::onSkippedDestination, 0, true}},
+        {"headerr", {&Reader::onSkippedDestination, 0, true}},
+        {"headerf", {&Reader::onSkippedDestination, 0, true}},
+        {"footer", {&Reader::onSkippedDestination, 0, true}},
+        {"footerl", {&Reader::onSkippedDestination, 0, true}},
+        {"footerr", {&Reader::onSkippedDestination, 0, true}},
+        {"footerf", {&Reader::onSkippedDestination, 0, true}},
+        {"footnote", {&Reader::onSkippedDestination, 0, true}},
+        {"ftnsep", {&Reader::onSkippedDestination, 0, true}},
+        {"ftnsepc", {&Reader::onSkippedDestination, 0, true}},
+        {"ftncn", {&Reader::onSkippedDestination, 0, true}},
+        {"aftnsep", {&Reader::onSkippedDestination, 0, true}},
+        {"aftnsepc", {&Reader::onSkippedDestination, 0, true}},
+        {"aftncn", {&Reader::onSkippedDestination, 0, true}},
+        {"annotation", {&Reader::onSkippedDestination, 0, true}},
+        {"atnid", {&Reader::onSkippedDestination, 0, true}},
+        {"atnauthor", {&Reader::onSkippedDestination, 0, true}},
+        {"author", {&Reader::onSkippedDestination, 0, true}},
+        {"operator", {&Reader::onSkippedDestination, 0, true}},
+        {"title", {&Reader::onSkippedDestination, 0, true}},
+        {"subject", {&Reader::onSkippedDestination, 0, true}},
+        {"keywords", {&Reader::onSkippedDestination, 0, true}},
+        {"comment", {&Reader::onSkippedDestination, 0, true}},
+        {"doccomm", {&Reader::onSkippedDestination, 0, true}},
+        {"company", {&Reader::onSkippedDestination, 0, true}},
+        {"creatim", {&Reader::onSkippedDestination, 0, true}},
+        {"revtim", {&Reader::onSkippedDestination, 0, true}},
+        {"printim", {&Reader::onSkippedDestination, 0, true}},
+        {"buptim", {&Reader::onSkippedDestination, 0, true}},
+        {"xe", {&Reader::onSkippedDestination, 0, true}},
+        {"tc", {&Reader::onSkippedDestination, 0, true}},
+        {"txe", {&Reader::onSkippedDestination, 0, true}},
+        {"fldinst", {&Reader::onSkippedDestination, 0, true}},
+        {"nonshppict", {&Reader::onSkippedDestination, 0, true}},
+        {"shp", {&Reader::onSkippedDestination, 0, true}},
+        {"objdata", {&Reader::onSkippedDestination, 0, true}},
+        {"mmathPr", {&Reader::onSkippedDestination, 0, true}},
+        {"latentstyles", {&Reader::onSkippedDestination, 0, true}},
+        {"themedata", {&Reader::onSkippedDestination, 0, true}},
+        {"colorschememapping", {&Reader::onSkippedDestination, 0, true}},
+        {"datastore", {&Reader::onSkippedDestination, 0, true}},
+        {"xmlnstbl", {&Reader::onSkippedDestination, 0, true}},
+        {"pgdsctbl", {&Reader::onSkippedDestination, 0, true}},
+        {"generator", {&Reader::onSkippedDestination, 0, true}},
+        // Destinations whose text is kept
+        {"field", {&Reader::onKeptDestination, 0, true}},
+        {"fldrslt", {&Reader::onKeptDestination, 0, true}},
+        {"shppict", {&Reader::onKeptDestination, 0, true}},
+        {"result", {&Reader::onKeptDestination, 0, true}},
+        {"upr", {&Reader::onUpr, 0, true}},
+        {"ud", {&Reader::onUd, 0, true}},
+        // Character formatting
+        {"plain", {&Reader::onPlain, 0, false}},
+        {"b", {&Reader::onBold, 0, false}},
+        {"i", {&Reader::onItalic, 0, false}},
+        {"ul", {&Reader::onUnderline, kUnderlineSingle, false}},
+        {"ulw", {&Reader::onUnderline, kUnderlineSingle, false}},
+        {"uldb", {&Reader::onUnderline, kUnderlineSingle, false}},
+        {"ulth", {&Reader::onUnderline, kUnderlineSingle, false}},
+        {"uld", {&Reader::onUnderline, kUnderlineDot, false}},
+        {"ulthd", {&Reader::onUnderline, kUnderlineDot, false}},
+        {"uldash", {&Reader::onUnderline, kUnderlineDash, false}},
+        {"ulldash", {&Reader::onUnderline, kUnderlineDash, false}},
+        {"ulthdash", {&Reader::onUnderline, kUnderlineDash, false}},
+        {"ulthldash", {&Reader::onUnderline, kUnderlineDash, false}},
+        {"uldashd", {&Reader::onUnderline, kUnderlineDashDot, false}},
+        {"ulthdashd", {&Reader::onUnderline, kUnderlineDashDot, false}},
+        {"uldashdd", {&Reader::onUnderline, kUnderlineDashDotDot, false}},
+        {"ulthdashdd", {&Reader::onUnderline, kUnderlineDashDotDot, false}},
+        {"ulwave", {&Reader::onUnderline, kUnderlineWave, false}},
+        {"ulhwave", {&Reader::onUnderline, kUnderlineWave, false}},
+        {"ululdbwave", {&Reader::onUnderline, kUnderlineWave, false}},
+        {"ulnone", {&Reader::onUnderline, kUnderlineNone, false}},
+        {"fs", {&Reader::onFontSize, 0, false}},
+        {"cf", {&Reader::onForeground, 0, false}},
+        {"cb", {&Reader::onBackground, 0, false}},
+        {"chcbpat", {&Reader::onBackground, 0, false}},
+        {"highlight", {&Reader::onBackground, 0, false}},
+        // Breaks and special characters
+        {"par", {&Reader::onParagraph, 0, false}},
+        {"sect", {&Reader::onParagraph, 0, false}},
+        {"page", {&Reader::onPage, 0, false}},
+        {"line", {&Reader::onCharacter, QChar::LineSeparator, false}},
+        {"tab", {&Reader::onCharacter, '\t', false}},
+        {"cell", {&Reader::onCell, 0, false}},
+        {"nestcell", {&Reader::onCell, 0, false}},
+        {"row", {&Reader::onRow, 0, false}},
+        {"nestrow", {&Reader::onRow, 0, false}},
+        {"emdash", {&Reader::onCharacter, 0x2014, false}},
+        {"endash", {&Reader::onCharacter, 0x2013, false}},
+        {"emspace", {&Reader::onCharacter, 0x2003, false}},
+        {"enspace", {&Reader::onCharacter, 0x2002, false}},
+        {"qmspace", {&Reader::onCharacter, 0x2005, false}},
+        {"bullet", {&Reader::onCharacter, 0x2022, false}},
+        {"lquote", {&Reader::onCharacter, 0x2018, false}},
+        {"rquote", {&Reader::onCharacter, 0x2019, false}},
+        {"ldblquote", {&Reader::onCharacter, 0x201C, false}},
+        {"rdblquote", {&Reader::onCharacter, 0x201D, false}},
+        {"zwj", {&Reader::onCharacter, 0x200D, false}},
+        {"zwnj", {&Reader::onCharacter, 0x200C, false}},
+        {"ltrmark", {&Reader::onCharacter, 0x200E, false}},
+        {"rtlmark", {&Reader::onCharacter, 0x200F, false}},
+        {"u", {&Reader::onUnicode, 0, false}},
+        {"uc", {&Reader::onUnicodeSkip, 0, false}},
+        // Pictures
+        {"pict", {&Reader::onPicture, 0, true}},
+        {"pngblip", {&Reader::onPictureKind, int(PictureKind::Png), false}},
+        {"jpegblip", {&Reader::onPictureKind, int(PictureKind::Jpeg), false}},
+        {"picwgoal", {&Reader::onPictureGoal, 0, false}},
+        {"pichgoal", {&Reader::onPictureGoal, 1, false}},
+        {"picscalex", {&Reader::onPictureScale, 0, false}},
+        {"picscaley", {&Reader::onPictureScale, 1, false}},
+    };
+    return table;
+}
+
+void Reader::read()
+{
+    const bool undoWasEnabled = m_document.isUndoRedoEnabled();
+    m_document.setUndoRedoEnabled(false);
+    m_document.clear();
+    m_cursor = QTextCursor(&m_document);
+    m_cursor.beginEditBlock();
+
+    m_stack.reserve(64);
+    m_stack.emplace_back(); // outside the document's group
+    Tokenizer tokenizer(m_data);
+    for (Token token = tokenizer.next(); token.kind != Token::Kind::End; token = tokenizer.next()) {
+        handleToken(token);
+        // The document ends where its group closes; what follows is junk.
+        if (m_stack.size() == 1 && token.kind == Token::Kind::GroupEnd)
+            break;
+    }
+    flushBytes();
+    if (m_pictureDepth != 0)
+        finishPicture();
+    flushText();
+    m_cursor.endEditBlock();
+    m_document.setUndoRedoEnabled(undoWasEnabled);
+}
+
+void Reader::handleToken(const Token& token)
+{
+    using Kind = Token::Kind;
+    if (m_excessDepth > 0) {
+        if (token.kind == Kind::GroupStart)
+            ++m_excessDepth;
+        else if (token.kind == Kind::GroupEnd)
+            --m_excessDepth;
+        return;
+    }
+
+    // The fallback of \uN: bytes, \'hh, control words and \bin data count one each; a brace ends it.
+    Token current = token;
+    if (m_fallbackToSkip > 0) {
+        if (token.kind == Kind::Text) {
+            const qsizetype dropped = std::min<qsizetype>(m_fallbackToSkip, token.text.size());
+            m_fallbackToSkip -= int(dropped);
+            current.text = token.text.sliced(dropped);
+            if (current.text.isEmpty())
+                return;
+        } else if (token.kind == Kind::GroupStart || token.kind == Kind::GroupEnd) {
+            m_fallbackToSkip = 0;
+        } else {
+            --m_fallbackToSkip;
+            return;
+        }
+    }
+
+    const bool ignorable = m_ignorable;
+    m_ignorable = false;
+    switch (current.kind) {
+    case Kind::GroupStart:
+        flushBytes();
+        if (m_stack.size() >= kMaxDepth) {
+            m_excessDepth = 1;
+            return;
+        }
+        m_stack.push_back(m_stack.back());
+        return;
+    case Kind::GroupEnd:
+        flushBytes();
+        endGroup();
+        return;
+    case Kind::ControlWord:
+        flushBytes();
+        if (ignorable) {
+            const auto found = controlWords().find(std::string_view(current.text.data(), current.text.size()));
+            if (found == controlWords().end() || !found->second.destination) {
+                state().destination = Destination::Skip;
+                return;
+            }
+        }
+        handleControlWord(current);
+        return;
+    case Kind::ControlSymbol:
+        if (current.symbol == '\\' || current.symbol == '{' || current.symbol == '}') {
+            handleBytes(QByteArrayView(&current.symbol, 1));
+            return;
+        }
+        flushBytes();
+        if (current.symbol == '*')
+            m_ignorable = true;
+        else
+            handleControlSymbol(current.symbol);
+        return;
+    case Kind::HexByte: {
+        const char byte = char(current.parameter);
+        handleBytes(QByteArrayView(&byte, 1));
+        return;
+    }
+    case Kind::Text:
+        handleBytes(current.text);
+        return;
+    case Kind::Binary:
+        flushBytes();
+        if (state().destination == Destination::Picture && m_pictureDepth != 0)
+            m_picture.data.append(current.text);
+        return;
+    case Kind::End:
+        return;
+    }
+}
+
+void Reader::handleControlWord(const Token& token)
+{
+    const auto found = controlWords().find(std::string_view(token.text.data(), token.text.size()));
+    if (found == controlWords().end())
+        return;
+    (this->*found->second.handler)(token, found->second.argument);
+}
+
+void Reader::handleControlSymbol(char symbol)
+{
+    switch (symbol) {
+    case '~':
+        onCharacter({}, 0x00A0);
+        break;
+    case '-':
+        onCharacter({}, 0x00AD);
+        break;
+    case '_':
+        onCharacter({}, 0x2011);
+        break;
+    case '\n': // a backslash before a line end
+        onParagraph({}, 0);
+        break;
+    default: // \| and \: of formulas and index entries, a \' with no digits
+        break;
+    }
+}
+
+// Bytes of text, \'hh and escaped characters: they are collected so that the bytes of a double-byte
+// character, which files write as two \'hh, decode together.
+void Reader::handleBytes(QByteArrayView bytes)
+{
+    switch (state().destination) {
+    case Destination::Text:
+        break;
+    case Destination::FontTable: {
+        if (m_fontEntry < 0)
+            return;
+        const qsizetype end = bytes.indexOf(';');
+        if (m_fonts[m_fontEntry].complete)
+            return;
+        m_bytes.append(end < 0 ? bytes : bytes.first(end));
+        if (end >= 0)
+            endFontName();
+        return;
+    }
+    case Destination::ColorTable: {
+        // Each ";" ends an entry; an entry without components is the "auto" colour.
+        const qsizetype entries = bytes.count(';');
+        for (qsizetype i = 0; i < entries; ++i) {
+            const bool given = m_red >= 0 || m_green >= 0 || m_blue >= 0;
+            m_colors.push_back(given ? QColor(std::max(m_red, 0), std::max(m_green, 0), std::max(m_blue, 0))
+                                     : QColor());
+            m_red = m_green = m_blue = -1;
+        }
+        return;
+    }
+    case Destination::Picture:
+        for (const char c : bytes) {
+            const int value = hexValue(c);
+            if (value < 0)
+                continue;
+            if (m_picture.pendingNibble < 0) {
+                m_picture.pendingNibble = value;
+            } else {
+                m_picture.data.append(char(m_picture.pendingNibble * 16 + value));
+                m_picture.pendingNibble = -1;
+            }
+        }
+        return;
+    case Destination::Skip:
+        return;
+    }
+
+    // Plain ASCII outside a double-byte sequence needs no decoding.
+    if (m_bytes.isEmpty() && codePageOfFont(state().font) != kSymbolCodePage &&
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; })) {
+        appendLatin1(bytes);
+        return;
+    }
+    m_bytes.append(bytes);
+}
+
+void Reader::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    const QByteArray bytes = std::exchange(m_bytes, {});
+    if (state().destination == Destination::FontTable) {
+        if (m_fontEntry >= 0) {
+            // A symbol font's name is still written in the document's code page.
+            const int codePage = codePageOfFont(m_fontEntry);
+            m_fonts[m_fontEntry].family +=
+                m_decoder.decode(codePage == kSymbolCodePage ? m_ansiCodePage : codePage, bytes);
+        }
+        return;
+    }
+    appendText(m_decoder.decode(codePageOfFont(state().font), bytes));
+}
+
+void Reader::endFontName()
+{
+    flushBytes();
+    FontEntry& entry = m_fonts[m_fontEntry];
+    entry.family = entry.family.trimmed();
+    entry.families = QStringList{entry.family};
+    entry.complete = true;
+    m_formatChanged = true;
+}
+
+void Reader::prepareAppend()
+{
+    if (m_formatChanged) {
+        const QTextCharFormat format = currentFormat();
+        if (format != m_textFormat) {
+            flushText();
+            m_textFormat = format;
+        }
+        m_formatChanged = false;
+    }
+    if (m_cellPending) {
+        m_cellPending = false;
+        m_text.append(u'\t');
+    }
+}
+
+void Reader::appendLatin1(QByteArrayView printableAscii)
+{
+    prepareAppend();
+    if (m_highSurrogate != 0) {
+        m_text.append(QChar::ReplacementCharacter);
+        m_highSurrogate = 0;
+    }
+    m_text.append(QLatin1StringView(printableAscii));
+}
+
+void Reader::appendText(QStringView text)
+{
+    prepareAppend();
+    const bool plain =
+        std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.isSurrogate(); });
+    if (plain && m_highSurrogate == 0) {
+        m_text.append(text);
+        return;
+    }
+    for (const QChar ch : text) {
+        // Control characters other than the tab are not text; surrogates only come from \uN.
+        if (ch.unicode() < 0x20 && ch != u'\t')
+            continue;
+        if (m_highSurrogate != 0) {
+            if (ch.isLowSurrogate()) {
+                m_text.append(QChar(m_highSurrogate));
+                m_text.append(ch);
+                m_highSurrogate = 0;
+                continue;
+            }
+            m_text.append(QChar::ReplacementCharacter);
+            m_highSurrogate = 0;
+        }
+        if (ch.isHighSurrogate())
+            m_highSurrogate = ch.unicode();
+        else if (ch.isLowSurrogate())
+            m_text.append(QChar::ReplacementCharacter);
+        else
+            m_text.append(ch);
+    }
+}
+
+void Reader::appendChar(char16_t ch)
+{
+    appendText(QStringView(&ch, 1));
+}
+
+void Reader::flushText()
+{
+    if (m_highSurrogate != 0) {
+        m_text.append(QChar::ReplacementCharacter);
+        m_highSurrogate = 0;
+    }
+    if (m_text.isEmpty())
+        return;
+    m_cursor.insertText(m_text, m_textFormat);
+    m_text.clear();
+}
+
+void Reader::endGroup()
+{
+    if (m_stack.size() <= 1)
+        return;
+    if (m_stack.size() == m_pictureDepth)
+        finishPicture();
+    if (state().destination == Destination::FontTable && m_fontEntry >= 0 && !m_fonts[m_fontEntry].complete)
+        endFontName(); // an entry whose name lacks its ";"
+
+    m_stack.pop_back();
+    m_formatChanged = true;
+}
+
+int Reader::codePageOfFont(int font) const
+{
+    const auto found = m_fonts.constFind(font < 0 ? m_defaultFont : font);
+    if (found == m_fonts.constEnd())
+        return m_ansiCodePage;
+    const int codePage = codePageOfCharset(found->charset);
+    // \fcharset0 in a file whose \ansicpg is not 1252 is taken as the document's code page.
+    if (codePage == 0 || (found->charset == 0 && m_ansiCodePage != kDefaultCodePage))
+        return m_ansiCodePage;
+    return codePage;
+}
+
+QTextCharFormat Reader::currentFormat() const
+{
+    QTextCharFormat format = m_stack.back().format;
+    const int font = m_stack.back().font < 0 ? m_defaultFont : m_stack.back().font;
+    const auto found = m_fonts.constFind(font);
+    if (found != m_fonts.constEnd() && !found->families.isEmpty())
+        format.setFontFamilies(found->families);
+    return format;
+}
+
+QColor Reader::color(int index) const
+{
+    return index > 0 && std::size_t(index) < m_colors.size() ? m_colors[std::size_t(index)] : QColor();
+}
+
+void Reader::onCodePage(const Token&, int codePage)
+{
+    m_ansiCodePage = codePage;
+}
+
+void Reader::onAnsiCodePage(const Token& token, int)
+{
+    // \ansicpg0 and other nonsense leave the code page that \ansi, \mac or \pc set.
+    if (token.parameter > 0)
+        m_ansiCodePage = token.parameter;
+}
+
+void Reader::onDefaultFont(const Token& token, int)
+{
+    m_defaultFont = token.parameter;
+    m_formatChanged = true;
+}
+
+void Reader::onFontTable(const Token&, int)
+{
+    if (state().destination != Destination::Skip)
+        state().destination = Destination::FontTable;
+}
+
+void Reader::onColorTable(const Token&, int)
+{
+    if (state().destination != Destination::Skip)
+        state().destination = Destination::ColorTable;
+}
+
+void Reader::onSkippedDestination(const Token&, int)
+{
+    state().destination = Destination::Skip;
+}
+
+void Reader::onUpr(const Token&, int)
+{
+    // \upr holds the same text twice, in the code page and in Unicode; the Unicode one is in \ud.
+    state().outsideUpr = state().destination;
+    state().destination = Destination::Skip;
+}
+
+void Reader::onUd(const Token&, int)
+{
+    state().destination = state().outsideUpr;
+}
+
+void Reader::onFont(const Token& token, int)
+{
+    if (state().destination == Destination::FontTable) {
+        m_fontEntry = token.parameter;
+        m_fonts[m_fontEntry] = FontEntry{};
+        return;
+    }
+    state().font = token.parameter;
+    m_formatChanged = true;
+}
+
+void Reader::onFontCharset(const Token& token, int)
+{
+    if (state().destination == Destination::FontTable && m_fontEntry >= 0)
+        m_fonts[m_fontEntry].charset = token.parameter;
+}
+
+void Reader::onColorComponent(const Token& token, int shift)
+{
+    const int value = std::clamp(token.parameter, 0, 255);
+    (shift == 16 ? m_red : shift == 8 ? m_green : m_blue) = value;
+}
+
+void Reader::onPlain(const Token&, int)
+{
+    state().format = QTextCharFormat();
+    state().font = -1;
+    m_formatChanged = true;
+}
+
+void Reader::onBold(const Token& token, int)
+{
+    state().format.setFontWeight(token.hasParameter && token.parameter == 0 ? QFont::Normal : QFont::Bold);
+    m_formatChanged = true;
+}
+
+void Reader::onItalic(const Token& token, int)
+{
+    state().format.setFontItalic(!(token.hasParameter && token.parameter == 0));
+    m_formatChanged = true;
+}
+
+void Reader::onUnderline(const Token& token, int style)
+{
+    const bool off = token.hasParameter && token.parameter == 0;
+    state().format.setUnderlineStyle(off ? QTextCharFormat::NoUnderline : QTextCharFormat::UnderlineStyle(style));
+    m_formatChanged = true;
+}
+
+void Reader::onFontSize(const Token& token, int)
+{
+    // \fs is in half-points; 24, 12 points, when missing or nonsense.
+    const int halfPoints = token.hasParameter && token.parameter > 0 ? token.parameter : 24;
+    state().format.clearProperty(QTextFormat::FontPointSize);
+    state().format.setProperty(QTextFormat::FontPixelSize, pixelsFromHalfPoints(halfPoints));
+    m_formatChanged = true;
+}
+
+void Reader::onForeground(const Token& token, int)
+{
+    const QColor value = color(token.parameter);
+    if (value.isValid())
+        state().format.setForeground(value);
+    else
+        state().format.clearForeground();
+    m_formatChanged = true;
+}
+
+void Reader::onBackground(const Token& token, int)
+{
+    const QColor value = color(token.parameter);
+    if (value.isValid())
+        state().format.setBackground(value);
+    else
+        state().format.clearBackground();
+    m_formatChanged = true;
+}
+
+void Reader::onParagraph(const Token&, int)
+{
+    if (state().destination != Destination::Text)
+        return;
+    flushText();
+    m_cellPending = false;
+    m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
+}
+
+void Reader::onPage(const Token&, int)
+{
+    if (state().destination != Destination::Text)
+        return;
+    flushText();
+    m_cellPending = false;
+    QTextBlockFormat format;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    m_cursor.insertBlock(format, currentFormat());
+}
+
+void Reader::onCharacter(const Token&, int codePoint)
+{
+    if (state().destination == Destination::Text)
+        appendChar(char16_t(codePoint));
+}
+
+void Reader::onCell(const Token&, int)
+{
+    if (state().destination != Destination::Text)
+        return;
+    if (m_cellPending)
+        appendText(u"");
+    m_cellPending = true;
+}
+
+void Reader::onRow(const Token& token, int)
+{
+    m_cellPending = false;
+    onParagraph(token, 0);
+}
+
+void Reader::onUnicode(const Token& token, int)
+{
+    // \uN is a signed 16-bit number: negative values stand for U+8000 to U+FFFF.
+    const int value = token.parameter < 0 ? token.parameter + 0x10000 : token.parameter;
+    m_fallbackToSkip = state().unicodeSkip;
+    if (value <= 0 || value > 0xFFFF)
+        return;
+    if (state().destination == Destination::Text)
+        appendChar(char16_t(value));
+    else if (state().destination == Destination::FontTable && m_fontEntry >= 0 && !m_fonts[m_fontEntry].complete)
+        m_fonts[m_fontEntry].family.append(QChar(char16_t(value)));
+}
+
+void Reader::onUnicodeSkip(const Token& token, int)
+{
+    // Fallbacks are a few bytes long; a huge count would swallow the rest of the file.
+    state().unicodeSkip = std::clamp(token.parameter, 0, 8);
+}
+
+void Reader::onPicture(const Token&, int)
+{
+    if (state().destination != Destination::Text || m_pictureDepth != 0) {
+        state().destination = Destination::Skip;
+        return;
+    }
+    flushText();
+    m_picture = Picture{};
+    m_pictureDepth = m_stack.size();
+    state().destination = Destination::Picture;
+}
+
+void Reader::onPictureKind(const Token&, int kind)
+{
+    if (state().destination == Destination::Picture)
+        m_picture.kind = PictureKind(kind);
+}
+
+void Reader::onPictureGoal(const Token& token, int vertical)
+{
+    if (state().destination == Destination::Picture)
+        (vertical ? m_picture.height : m_picture.width) = std::max(token.parameter, 0);
+}
+
+void Reader::onPictureScale(const Token& token, int vertical)
+{
+    if (state().destination == Destination::Picture)
+        (vertical ? m_picture.scaleY : m_picture.scaleX) = std::clamp(token.parameter, 1, 10000);
+}
+
+void Reader::finishPicture()
+{
+    m_pictureDepth = 0;
+    const Picture picture = std::exchange(m_picture, {});
+    if (picture.kind == PictureKind::Other || picture.data.isEmpty())
+        return;
+
+    // The bytes are kept as they came, so that saving writes the same picture back.
+    QBuffer buffer;
+    buffer.setData(picture.data);
+    QImageReader imageReader(&buffer, picture.kind == PictureKind::Png ? "png" : "jpeg");
+    const QSize size = imageReader.size();
+    if (!size.isValid())
+        return;
+
+    auto shown = [](int goalTwips, int pixels, int scale) {
+        const double base = goalTwips > 0 ? pixelsFromTwips(goalTwips) : double(pixels);
+        return std::clamp(base * scale / 100.0, 1.0, kMaxPicturePixels);
+    };
+    const QString name = QStringLiteral("rtf-picture:%1.%2")
+                             .arg(++m_pictureCount)
+                             .arg(picture.kind == PictureKind::Png ? QLatin1String("png") : QLatin1String("jpg"));
+    m_document.addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(shown(picture.width, size.width(), picture.scaleX));
+    format.setHeight(shown(picture.height, size.height(), picture.scaleY));
+    flushText();
+    m_cursor.insertImage(format);
+    m_formatChanged = true;
+}
+
+} // namespace
+
+bool isRtf(QByteArrayView data)
+{
+    return data.startsWith("{\\rtf") && (data.size() == 5 || !isAsciiLetter(data[5]));
+}
+
+bool readRtf(QByteArrayView data, QTextDocument& document)
+{
+    if (!isRtf(data))
+        return false;
+    Reader(data, document).read();
+    return true;
+}
+
+} // namespace rtf

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace rtf {
+
+// The whole document as RTF, with no byte-order mark: "{\rtf1\ansi\ansicpg1252\deff0\uc1", a font
+// table (\f0 is the document's default family), a colour table, then each paragraph's runs with
+// their family, size, colours, bold, italic and underline, and PNG or JPEG pictures. Characters of
+// code page 1252 are written as themselves or \'hh, all others as \uN? (two for a surrogate pair).
+QByteArray writeRtf(const QTextDocument& document);
+
+} // namespace rtf
