@@ -118,6 +118,7 @@ void TForm1::createControls()
     SG1->setDefaultColWidth(28);
     SG1->setDefaultRowHeight(28);
     SG1->setFrameShape(QFrame::NoFrame);
+    SG1->setSizing(true);
 
     Panel1 = named(new TPanel(this), "Panel1");
     Panel1->setGeometry(534, 10, 712, 89);
@@ -131,6 +132,9 @@ void TForm1::createControls()
     SG2->setDefaultRowHeight(20);
     SG2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG2->setDisabledLook(true);
+    SG2->setCurrentCellQuietly(1, 0);
+    SG2->setFocusPolicy(Qt::NoFocus);
     SG2->setEnabled(false);
 
     Label7 = label(this, "Label7", QStringLiteral("Informations"), {824, 586, 99, 21}, uiFont("Segoe UI", -16, true),
@@ -191,6 +195,7 @@ void TForm1::createControls()
     MemSel = named(new TEdit(this), "MemSel");
     MemSel->setGeometry(979, 613, 269, 25);
     MemSel->setColor(kLoadedColour);
+    MemSel->setKeepSelection(true);
 
     BEdSel = speedButton(this, "BEdSel", {1033, 675, 180, 25}, QStringLiteral("Le(s) Copier en mémoire"),
                          ButtonPictureIcon(ButtonPicture::CopyCharacters), 16, true);
@@ -334,6 +339,19 @@ void TForm1::connectHandlers()
     ListInstal->OnMeasureItem = [this](int index, int& height) { ListInstalMeasureItem(index, height); };
     EdFInst->OnChange = [this] { EdFInstChange(); };
 
+    SG1->OnSelectCell = [this](int column, int row, bool& canSelect) { SG1SelectCell(column, row, canSelect); };
+    SG1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        SG1MouseDown(button, shift, x, y);
+    };
+    SG1->OnMouseMove = [this](Qt::KeyboardModifiers shift, int x, int y) { SG1MouseMove(shift, x, y); };
+    SG1->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        SG1MouseUp(button, shift, x, y);
+    };
+    SG2->OnDrawCell = [this](int column, int row, const QRect& rect) { SG2DrawCell(column, row, rect); };
+    BtSel->OnClick = [this] { BtSelClick(); };
+    BEdSel->OnClick = [this] { BEdSelClick(); };
+    BTEffac->OnClick = [this] { BTEffacClick(); };
+
     Action1->OnExecute = [this] { Action1Execute(); };
 }
 
@@ -343,6 +361,8 @@ void TForm1::FormShow()
     FillInstalledList();
     ListInstal->setItemIndex(0);
     EdFI->setText(QString::number(ScreenFonts().size()));
+    FillCharacterGrid();
+    InitInfoPanel();
     FillDefaultSample();
     ListInstalClick();
 }

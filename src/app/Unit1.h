@@ -95,6 +95,19 @@ public:
     void ListInstalMeasureItem(int Index, int& Height);
     void EdFInstChange();
 
+    // Character grid, information panel and symbol collector.
+    void FillCharacterGrid();
+    void SG1SelectCell(int ACol, int ARow, bool& CanSelect);
+    void SG1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void SG1MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void SG1MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void InitInfoPanel();
+    void ShowCharacterInfo(quint16 code);
+    void SG2DrawCell(int ACol, int ARow, const QRect& Rect);
+    void BtSelClick();
+    void BEdSelClick();
+    void BTEffacClick();
+
     // Loaded fonts.
     void ReleaseLoadedFonts();
 

@@ -40,6 +40,16 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     m_painter->drawText(QPoint(x, y + metrics.ascent()), text);
 }
 
+void TCanvas::TextRect(const QRect& rect, int x, int y, const QString& text)
+{
+    if (!m_painter)
+        return;
+    m_painter->save();
+    m_painter->setClipRect(rect, Qt::IntersectClip);
+    TextOut(x, y, text);
+    m_painter->restore();
+}
+
 int TCanvas::TextHeight(const QString& text)
 {
     return QFontMetrics(qfont()).size(Qt::TextSingleLine, text).height();

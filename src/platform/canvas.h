@@ -25,6 +25,8 @@ public:
     void FillRect(const QRect& rect);
     // Draws text with its top-left corner at (x, y) in the drawing font, on the fill colour.
     void TextOut(int x, int y, const QString& text);
+    // Draws text with its top-left corner at (x, y), clipped to rect, on the fill colour.
+    void TextRect(const QRect& rect, int x, int y, const QString& text);
     int TextHeight(const QString& text);
 
     // Drawing happens only between these two; the painter is the list's.

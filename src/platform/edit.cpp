@@ -1,8 +1,12 @@
 #include "platform/edit.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
+#include <cstdlib>
+
 #include "platform/application.h"
+#include "platform/convert.h"
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -55,4 +59,42 @@ void TEdit::setFontAndColor(const QFont& font, const QColor& colour)
     QPalette p = palette();
     p.setColor(QPalette::Text, colour);
     setPalette(p);
+}
+
+void TEdit::setFontName(const QString& family)
+{
+    QFont changed = font();
+    changed.setFamily(family);
+    setFont(changed);
+}
+
+void TEdit::setFontSize(int points)
+{
+    const int height = HeightFromSize(points);
+    if (height == 0)
+        return;
+    QFont changed = font();
+    changed.setPixelSize(std::abs(height));
+    setFont(changed);
+}
+
+void TEdit::setSelText(const QString& text)
+{
+    const qsizetype end = text.indexOf(QChar(0));
+    insert(end < 0 ? text : text.left(end));
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    const int start = selectionStart();
+    const int length = static_cast<int>(selectedText().size());
+    const int caret = cursorPosition();
+    QLineEdit::focusOutEvent(event);
+    if (m_keepSelection && start >= 0 && length > 0) {
+        // Qt deselects on focus-out; put the selection back with the caret where it was.
+        if (caret == start)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
 }

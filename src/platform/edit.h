@@ -21,11 +21,28 @@ public:
     void setColor(const QColor& background);
     void setFontAndColor(const QFont& font, const QColor& colour);
 
+    void setFontName(const QString& family);
+    // Size in points at 96 dpi.
+    void setFontSize(int points);
+    // The edit keeps its selection while another control has the keyboard focus.
+    void setKeepSelection(bool keep) { m_keepSelection = keep; }
+
+    QString SelText() const { return selectedText(); }
+    // Replaces the selection (or inserts at the caret) with text up to its first character of code
+    // 0; afterwards nothing is selected and the caret stands after the inserted text.
+    void setSelText(const QString& text);
+    // Puts the selection on the system clipboard as plain text.
+    void CopyToClipboard() { copy(); }
+
     std::function<void()> OnChange;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void updateValidator();
 
     bool m_numbersOnly = false;
     int m_maxTyped = 0;
+    bool m_keepSelection = false;
 };

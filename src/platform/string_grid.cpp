@@ -1,10 +1,37 @@
 #include "platform/string_grid.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+#include "platform/application.h"
 
 namespace {
 
 constexpr int kGridLine = 1;
+// How far from a grid line a press still takes the line.
+constexpr int kLineGrip = 1;
+// A drag held beyond an edge moves the current cell one step every this many milliseconds.
+constexpr int kDragStepMs = 60;
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        m_grid->drawCellOver(painter, index.column(), index.row(), option.rect);
+    }
+
+private:
+    TStringGrid* m_grid;
+};
 
 } // namespace
 
@@ -16,11 +43,18 @@ TStringGrid::TStringGrid(QWidget* parent, int columns, int rows) : QTableWidget(
     verticalHeader()->setMinimumSectionSize(0);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
     setShowGrid(true);
+    setItemDelegate(new GridDelegate(this));
+    viewport()->setMouseTracking(true);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
             setItem(row, column, new QTableWidgetItem);
     }
+    setCurrentCellQuietly(0, 0);
+    m_dragTimer.setTimerType(Qt::PreciseTimer);
+    m_dragTimer.setInterval(kDragStepMs);
+    connect(&m_dragTimer, &QTimer::timeout, this, [this] { RunHandler([this] { stepTowardsPointer(); }); });
 }
 
 QString TStringGrid::Cells(int column, int row) const
@@ -59,6 +93,11 @@ int TStringGrid::ColWidth(int column) const
     return columnWidth(column) - kGridLine;
 }
 
+int TStringGrid::RowHeight(int row) const
+{
+    return rowHeight(row) - kGridLine;
+}
+
 void TStringGrid::setColor(const QColor& colour)
 {
     QPalette p = palette();
@@ -75,4 +114,181 @@ void TStringGrid::setFontName(const QString& family)
     QPalette colours = palette();
     colours.setResolveMask(~QPalette::ResolveMask(0));
     setPalette(colours);
+}
+
+void TStringGrid::setDisabledLook(bool normal)
+{
+    if (!normal)
+        return;
+    QPalette p = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    }
+    setPalette(p);
+}
+
+void TStringGrid::setCurrentCellQuietly(int column, int row)
+{
+    setCurrentCell(row, column);
+}
+
+void TStringGrid::drawCellOver(QPainter* painter, int column, int row, const QRect& rect)
+{
+    if (!OnDrawCell)
+        return;
+    TFont& drawing = m_canvas.Font();
+    drawing.setName(font().family());
+    drawing.setHeight(-QFontInfo(font()).pixelSize());
+    drawing.setBold(font().bold());
+    drawing.setColor(palette().color(QPalette::Active, QPalette::Text));
+    m_canvas.setBrushColor(palette().color(QPalette::Base));
+    painter->save();
+    m_canvas.beginPaint(painter);
+    RunHandler([&] { OnDrawCell(column, row, rect); });
+    m_canvas.endPaint();
+    painter->restore();
+}
+
+TStringGrid::GridLine TStringGrid::gridLineAt(const QPoint& point) const
+{
+    if (!m_sizing)
+        return {};
+    // A section's grid line is its last pixel.
+    for (int column = 0; column < columnCount(); ++column) {
+        const int line = columnViewportPosition(column) + columnWidth(column) - 1;
+        if (std::abs(point.x() - line) <= kLineGrip && point.y() < rowViewportPosition(rowCount() - 1) + rowHeight(rowCount() - 1))
+            return {Qt::Horizontal, column};
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        const int line = rowViewportPosition(row) + rowHeight(row) - 1;
+        if (std::abs(point.y() - line) <= kLineGrip &&
+            point.x() < columnViewportPosition(columnCount() - 1) + columnWidth(columnCount() - 1))
+            return {Qt::Vertical, row};
+    }
+    return {};
+}
+
+void TStringGrid::selectCell(int column, int row)
+{
+    bool canSelect = true;
+    if (OnSelectCell)
+        RunHandler([&] { OnSelectCell(column, row, canSelect); });
+    if (canSelect)
+        setCurrentCell(row, column);
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    m_lastPointer = at;
+    if (event->button() == Qt::LeftButton) {
+        const GridLine line = gridLineAt(at);
+        if (line.section >= 0) {
+            m_resizing = line;
+            m_resizeOrigin = line.orientation == Qt::Horizontal ? at.x() : at.y();
+            m_resizeStartSize =
+                line.orientation == Qt::Horizontal ? columnWidth(line.section) : rowHeight(line.section);
+            return;
+        }
+        const QModelIndex cell = indexAt(at);
+        if (cell.isValid())
+            selectCell(cell.column(), cell.row());
+        m_dragging = true;
+        m_dragTimer.start();
+    }
+    if (OnMouseDown)
+        RunHandler([&] { OnMouseDown(event->button(), event->modifiers(), at.x(), at.y()); });
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    m_lastPointer = at;
+    if (m_resizing.section >= 0) {
+        const int delta = (m_resizing.orientation == Qt::Horizontal ? at.x() : at.y()) - m_resizeOrigin;
+        const int size = std::max(kGridLine, m_resizeStartSize + delta);
+        if (m_resizing.orientation == Qt::Horizontal)
+            setColumnWidth(m_resizing.section, size);
+        else
+            setRowHeight(m_resizing.section, size);
+        return;
+    }
+    if (m_dragging && event->buttons().testFlag(Qt::LeftButton)) {
+        const QModelIndex cell = indexAt(at);
+        if (cell.isValid() && viewport()->rect().contains(at) &&
+            (cell.row() != currentRow() || cell.column() != currentColumn()))
+            selectCell(cell.column(), cell.row());
+    }
+    if (OnMouseMove)
+        RunHandler([&] { OnMouseMove(event->modifiers(), at.x(), at.y()); });
+}
+
+void TStringGrid::stepTowardsPointer()
+{
+    if (!m_dragging)
+        return;
+    const int right = columnViewportPosition(columnCount() - 1) + columnWidth(columnCount() - 1);
+    const int bottom = rowViewportPosition(rowCount() - 1) + rowHeight(rowCount() - 1);
+    const int outsideRight = std::min(right, viewport()->width());
+    const int outsideBottom = std::min(bottom, viewport()->height());
+    const int columnStep = m_lastPointer.x() < 0 ? -1 : (m_lastPointer.x() >= outsideRight ? 1 : 0);
+    const int rowStep = m_lastPointer.y() < 0 ? -1 : (m_lastPointer.y() >= outsideBottom ? 1 : 0);
+    if (columnStep == 0 && rowStep == 0)
+        return;
+    const int column = std::clamp(currentColumn() + columnStep, 0, columnCount() - 1);
+    const int row = std::clamp(currentRow() + rowStep, 0, rowCount() - 1);
+    if (column != currentColumn() || row != currentRow()) {
+        selectCell(column, row);
+        scrollTo(model()->index(currentRow(), currentColumn()));
+    }
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        m_dragTimer.stop();
+        if (m_resizing.section >= 0) {
+            m_resizing = {};
+            return;
+        }
+    }
+    if (OnMouseUp)
+        RunHandler([&] { OnMouseUp(event->button(), event->modifiers(), at.x(), at.y()); });
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    CursorAction action;
+    switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_Left: action = MoveLeft; break;
+    case Qt::Key_Right: action = MoveRight; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    default:
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex target = moveCursor(action, event->modifiers());
+    if (target.isValid() && (target.row() != currentRow() || target.column() != currentColumn()))
+        selectCell(target.column(), target.row());
+    event->accept();
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event)
+{
+    // Qt would make a cell current on focus-in; the grid's current cell is already set.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
 }

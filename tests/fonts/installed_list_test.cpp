@@ -90,7 +90,7 @@ struct SizeCase {
 TEST_F(ProgramTest, SizeTextsGiveTheErrorBoxOrTheListAtThatSize)
 {
     const SizeCase cases[] = {
-        {"", "'' n'est pas une valeur entière correcte.", 16, "", ""},
+        {"", "'' n'est pas une valeur entière correcte.", 16, "10", "-13"},
         {"0", nullptr, 0, "0", "0"},
         {"100", nullptr, 100, "100", "-133"},
         {"2147483647", nullptr, 2147483647, "1500", "-2000"},

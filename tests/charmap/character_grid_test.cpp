@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "support/program.h"
+
+using testsupport::ProgramTest;
+
+namespace {
+
+// The centre of a cell, in the grid's client coordinates.
+QPoint cellCentre(TStringGrid* grid, int column, int row)
+{
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+QPoint cellTopLeft(TStringGrid* grid, int column, int row)
+{
+    return grid->visualRect(grid->model()->index(row, column)).topLeft();
+}
+
+void press(TStringGrid* grid, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(grid->viewport(), button, {}, at);
+}
+
+void release(TStringGrid* grid, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseRelease(grid->viewport(), button, {}, at);
+}
+
+// A move with the left button held; QTest's own mouseMove sends no button.
+void drag(TStringGrid* grid, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+}
+
+void hover(TStringGrid* grid, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+}
+
+} // namespace
+
+TEST_F(ProgramTest, GridHoldsTheFirst256CodesOneCodeUnitPerCell)
+{
+    TStringGrid* grid = Form1->SG1;
+    for (int code = 0; code < 256; ++code) {
+        const QString cell = grid->Cells(code % 16, code / 16);
+        ASSERT_EQ(cell.size(), 1) << code;
+        EXPECT_EQ(cell.at(0).unicode(), code);
+    }
+    EXPECT_EQ(grid->Cells(1, 4), QStringLiteral("A"));
+    EXPECT_EQ(grid->ColWidth(0), 28);
+    EXPECT_EQ(grid->RowHeight(15), 28);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(grid->Row(), 0);
+}
+
+TEST_F(ProgramTest, PressingACellShowsItsCodesAndTheMagnifierUntilRelease)
+{
+    TStringGrid* grid = Form1->SG1;
+    TEdit* zoom = Form1->EdZoom;
+    const QPoint a = cellCentre(grid, 1, 4);
+
+    press(grid, a);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(Form1->SG2->Cells(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(Form1->SG2->Cells(1, 1), QStringLiteral("ALT + 065"));
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(zoom->Text(), QStringLiteral("A"));
+    EXPECT_EQ(zoom->font().family(), grid->font().family());
+    EXPECT_EQ(zoom->font().pixelSize(), 48);
+    release(grid, a);
+    EXPECT_FALSE(zoom->isVisible());
+
+    // After a change of family, a press on the current cell brings the magnifier to the new family.
+    Form1->ListInstal->setItemIndex(1);
+    Form1->ListInstalClick();
+    press(grid, a);
+    release(grid, a);
+    EXPECT_EQ(zoom->font().family(), Form1->ListInstal->Item(1));
+    EXPECT_EQ(Form1->SG2->Cells(1, 5), QStringLiteral("10")) << "a selection leaves the size rows";
+}
+
+TEST_F(ProgramTest, MagnifierFollowsThePointerByTheGridRules)
+{
+    TStringGrid* grid = Form1->SG1;
+    TEdit* zoom = Form1->EdZoom;
+    struct Case {
+        QPoint pointer;
+        QPoint magnifier;
+    };
+    const Case cases[] = {
+        {{100, 50}, {812, 90}}, {{0, 0}, {712, 40}}, {{-15, 20}, {757, 60}}, {{30, -7}, {742, 52}},
+    };
+    for (const Case& c : cases) {
+        hover(grid, c.pointer);
+        EXPECT_EQ(zoom->pos(), c.magnifier) << c.pointer.x() << "," << c.pointer.y();
+        EXPECT_FALSE(zoom->isVisible()) << "a move with no button keeps it hidden";
+    }
+
+    // A right-button press shows the magnifier where the last move left it, with the last character.
+    press(grid, cellCentre(grid, 5, 5), Qt::RightButton);
+    EXPECT_TRUE(zoom->isVisible());
+    EXPECT_EQ(zoom->pos(), QPoint(742, 52));
+    EXPECT_EQ(zoom->Text(), QString()) << "no selection yet";
+    EXPECT_EQ(grid->Col(), 0) << "another button moves no selection";
+    release(grid, cellCentre(grid, 5, 5), Qt::RightButton);
+    EXPECT_FALSE(zoom->isVisible());
+}
+
+TEST_F(ProgramTest, DragSelectsEachCellEnteredAndStepsBeyondTheEdge)
+{
+    TStringGrid* grid = Form1->SG1;
+    press(grid, cellCentre(grid, 3, 2));
+    drag(grid, cellCentre(grid, 4, 2));
+    EXPECT_EQ(Form1->EdZoom->Text(), QString(QChar(4 + 2 * 16)));
+    EXPECT_EQ(Form1->SG2->Cells(1, 3), QString::number(4 + 2 * 16));
+
+    // Held to the left of the grid, the drag steps one column every 60 ms.
+    drag(grid, QPoint(-20, cellCentre(grid, 4, 2).y()));
+    EXPECT_EQ(Form1->EdZoom->pos(), QPoint(-20 + 772, cellCentre(grid, 4, 2).y() + 40));
+    for (int waited = 0; waited < 1000 && grid->Col() != 0; waited += 20)
+        QTest::qWait(20);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_EQ(Form1->EdZoom->Text(), QString(QChar(2 * 16)));
+    release(grid, QPoint(-20, 10));
+    EXPECT_FALSE(Form1->EdZoom->isVisible());
+    QTest::qWait(150);
+    EXPECT_EQ(grid->Row(), 2);
+}
+
+TEST_F(ProgramTest, KeyboardMovesRaiseTheSelectionWithTheMagnifierHidden)
+{
+    TStringGrid* grid = Form1->SG1;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(Form1->SG2->Cells(1, 3), QStringLiteral("17"));
+    EXPECT_EQ(Form1->EdZoom->Text(), QString(QChar(17)));
+    EXPECT_FALSE(Form1->EdZoom->isVisible());
+}
+
+TEST_F(ProgramTest, PressOnAGridLineResizesWithoutEvents)
+{
+    TStringGrid* grid = Form1->SG1;
+    const QPoint line = cellTopLeft(grid, 3, 2) + QPoint(-1, 10); // the line left of column 3
+    press(grid, line);
+    drag(grid, line + QPoint(10, 0));
+    release(grid, line + QPoint(10, 0));
+    EXPECT_EQ(grid->ColWidth(2), 38);
+    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_FALSE(Form1->EdZoom->isVisible());
+    EXPECT_EQ(Form1->SG2->Cells(1, 3), QStringLiteral("0"));
+}
+
+TEST_F(ProgramTest, PanelStartsWithCodeZeroAndTheGridFontAndPaintsItsSizeRowsCream)
+{
+    TStringGrid* panel = Form1->SG2;
+    const QStringList labels{"Caractère: ", "Frappe: ", "Code clavier: ", "Valeur Déci: ",
+                             "Valeur Hexa: ", "Taille: ", "Hauteur: "};
+    const QStringList values{QString(QChar(0)), "ALT + 00", "U + 0000", "0", "00", "10", "-13"};
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(panel->Cells(0, row), labels[row]);
+        EXPECT_EQ(panel->Cells(1, row), values[row]);
+    }
+    EXPECT_EQ(panel->ColWidth(1), 200);
+
+    const QImage picture = panel->viewport()->grab().toImage();
+    const QRect sizeRow = panel->visualRect(panel->model()->index(5, 0));
+    const QRect codeRow = panel->visualRect(panel->model()->index(3, 0));
+    EXPECT_EQ(picture.pixelColor(sizeRow.right() - 3, sizeRow.bottom() - 2), QColor(255, 251, 240));
+    EXPECT_EQ(picture.pixelColor(codeRow.right() - 3, codeRow.bottom() - 2), QColor(Qt::white));
+}
