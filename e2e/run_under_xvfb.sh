@@ -2,8 +2,8 @@
 # Runs an end-to-end script on a virtual display of its own: run_under_xvfb.sh SCRIPT ARGS...
 # Exits 77 (CTest's "skipped") where Xvfb is not installed.
 set -euo pipefail
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIPPED: the end-to-end tests need Xvfb and xdotool (scripts/setup-debian.sh installs them)"
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v xclip >/dev/null; then
+    echo "SKIPPED: the end-to-end tests need Xvfb, xdotool and xclip (scripts/setup-debian.sh installs them)"
     exit 77
 fi
 script=$1

@@ -1,5 +1,7 @@
 #include "platform/rich_edit.h"
 
+#include "platform/document_file.h"
+
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextFragment>
@@ -79,6 +81,17 @@ void TRichEdit::Clear()
     clear();
     // A plain clear() keeps the last explicit format at the caret; typing goes on in the default one.
     setCurrentCharFormat(QTextCharFormat());
+}
+
+void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested)
+{
+    m_encoding = loadDocumentFile(*document(), path, m_plainText, requested);
+    moveCursor(QTextCursor::Start);
+}
+
+void TRichEdit::SaveToFile(const QString& path) const
+{
+    saveDocumentFile(*document(), path, m_plainText, m_encoding);
 }
 
 void TRichEdit::AppendLine(const QString& text)

@@ -3,6 +3,7 @@
 #include <QTextEdit>
 
 #include "platform/font.h"
+#include "platform/text_encoding.h"
 
 // A rich-text control. Its font object (family, size, colour) is the document's default format:
 // setting any of them to a new value sets the whole default format from the font again, colour
@@ -39,9 +40,19 @@ public:
     bool PlainText() const { return m_plainText; }
     void setPlainTextMode(bool on) { m_plainText = on; }
 
+    // The encoding of the last file loaded whole; None until the first load. Plain-text saves use it.
+    TextEncoding SampleEncoding() const { return m_encoding; }
+    // Replaces the whole document by the file, as plain text or RTF by PlainText, decoded with
+    // `requested` or, with None, with the encoding its byte-order mark announces. A successful load
+    // sets the sample encoding; a failed one throws the platform error and changes nothing.
+    void LoadFromFile(const QString& path, TextEncoding requested = TextEncoding::None);
+    // Writes the whole document, as plain text in the sample encoding or as RTF by PlainText.
+    void SaveToFile(const QString& path) const;
+
 private:
     void setFontObject(const TFont& font);
 
     TFont m_font;
     bool m_plainText = true;
+    TextEncoding m_encoding = TextEncoding::None;
 };

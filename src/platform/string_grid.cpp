@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/system_colors.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ void TStringGrid::setColor(const QColor& colour)
 {
     QPalette p = palette();
     p.setColor(QPalette::Base, colour);
+    // Qt draws the grid lines in a shade of the window colour: the button face's, not the parent's.
+    p.setColor(QPalette::Window, sysclr::buttonFace());
     setPalette(p);
 }
 

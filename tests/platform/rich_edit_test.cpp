@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
+#include "platform/errors.h"
 #include "platform/rich_edit.h"
 
 TEST(RichEdit, DefaultColourComesBackWithTheFontsNextChange)
@@ -81,4 +84,31 @@ TEST(RichEdit, StyleCountsAsSetOnlyWhenTheWholeSelectionHasIt)
     edit.setTextCursor(cursor);
     EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
     EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Underline));
+}
+
+TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
+{
+    QTemporaryDir folder;
+    const QString utf16 = folder.filePath(QStringLiteral("utf16.txt"));
+    QFile file(utf16);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE" "a\0\r\0b\0", 8));
+    file.close();
+
+    TRichEdit edit(nullptr);
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::None);
+    edit.LoadFromFile(utf16);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
+
+    EXPECT_THROW(edit.LoadFromFile(folder.filePath(QStringLiteral("absent.txt"))), EPlatformError);
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
+
+    const QString copy = folder.filePath(QStringLiteral("copy.txt"));
+    edit.AppendLine(QStringLiteral("c"));
+    edit.SaveToFile(copy);
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 20));
 }
