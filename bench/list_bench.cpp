@@ -11,7 +11,6 @@
 #include <QScrollBar>
 
 #include <chrono>
-#include <cstdio>
 
 #include "app/Unit1.h"
 #include "platform/application.h"
