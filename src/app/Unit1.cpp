@@ -18,12 +18,12 @@ QString StartFolder = QDir::currentPath();
 namespace {
 
 // A font asked for by name with a height in pixels, negative for the character height.
+// The window's own texts are Latin-1: they never need characters from another face.
 QFont uiFont(const char* family, int height, bool bold = false)
 {
-    QFont font{QLatin1String(family)};
-    font.setPixelSize(std::abs(height));
+    TFont font(QLatin1String(family), height);
     font.setBold(bold);
-    return font;
+    return font.toQFont(true);
 }
 
 const QColor kTeal(0, 128, 128);

@@ -25,7 +25,9 @@ QPixmap paint(int width, int height, const std::function<void(QPainter&)>& draw)
 void letter(QPainter& p, const QRect& box, const QString& text, const QColor& colour, bool bold = true,
             bool italic = false, bool underline = false)
 {
-    QFont font(QStringLiteral("DejaVu Serif"));
+    // Only the letters come from DejaVu Serif, which has no scissors.
+    const bool letterOrSign = text.size() == 1 && text.at(0).unicode() < 0x100;
+    QFont font(letterOrSign ? QStringLiteral("DejaVu Serif") : QStringLiteral("DejaVu Sans"));
     font.setPixelSize(box.height() - 2);
     font.setBold(bold);
     font.setItalic(italic);

@@ -1,7 +1,6 @@
 #include "platform/application.h"
 
 #include <QFileInfo>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,22 +16,9 @@ bool isToolTip(const QEvent* event)
     return event->type() == QEvent::ToolTip;
 }
 
-// The windows name the faces they were designed with. Where such a face is missing, the nearest
-// installed face of similar width takes its place, so that captions fit their controls.
-void substituteDesignFaces()
-{
-    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                           QStringLiteral("DejaVu Sans")};
-    for (const char* face : {"Segoe UI", "Tahoma", "MS Sans Serif", "Arial"})
-        QFont::insertSubstitutions(QLatin1String(face), sans);
-}
-
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    substituteDesignFaces();
-}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -12,9 +12,10 @@ const QFont& TCanvas::qfont()
         m_recent.splice(m_recent.begin(), m_recent, found.value());
         return m_recent.front().second;
     }
-    m_recent.emplace_front(key, m_font.toQFont());
+    // Each text in its own face only: a font viewer shows what the face has, not what another lends it.
+    m_recent.emplace_front(key, m_font.toQFont(true));
     m_index.insert(key, m_recent.begin());
-    if (static_cast<int>(m_recent.size()) > kFontsKept) {
+    if (static_cast<int>(m_recent.size()) > m_fontsKept) {
         m_index.remove(m_recent.back().first);
         m_recent.pop_back();
     }

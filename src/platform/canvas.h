@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRect>
 
+#include <algorithm>
 #include <list>
 #include <utility>
 
@@ -29,6 +30,9 @@ public:
     void TextRect(const QRect& rect, int x, int y, const QString& text);
     int TextHeight(const QString& text);
 
+    // How many fonts stay alive: a few screenfuls' worth.
+    void setFontsKept(int count) { m_fontsKept = std::max(count, 1); }
+
     // Drawing happens only between these two; the painter is the list's.
     void beginPaint(QPainter* painter) { m_painter = painter; }
     void endPaint() { m_painter = nullptr; }
@@ -43,7 +47,7 @@ private:
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.
     using Key = std::pair<QString, int>;
-    static constexpr int kFontsKept = 400;
+    int m_fontsKept = 100;
     std::list<std::pair<Key, QFont>> m_recent;
     QHash<Key, std::list<std::pair<Key, QFont>>::iterator> m_index;
 };

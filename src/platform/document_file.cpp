@@ -136,7 +136,8 @@ TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool
     return encoding;
 }
 
-void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding)
+void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
+                      const QString& defaultFamily)
 {
     // Replacing a file through a new one would also replace a read-only file; refuse it as the
     // system refuses to open one for writing.
@@ -149,7 +150,7 @@ void saveDocumentFile(const QTextDocument& document, const QString& path, bool p
     if (!file.open(QIODevice::WriteOnly))
         throw EPlatformError(
             QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), file.errorString()));
-    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document);
+    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaultFamily);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
 }

@@ -30,7 +30,9 @@ TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool
 // - otherwise the RTF of the document, with no byte-order mark.
 // A file that cannot be created throws "Impossible de créer le fichier "<path>". <reason>"; a failed
 // write throws "Erreur à l'enregistrement du flux". The document is never changed.
-void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding);
+// - defaultFamily: in RTF, the name of the default family when it differs from the document's (see writeRtf).
+void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
+                      const QString& defaultFamily = {});
 
 // The encoding that the first bytes of a file announce by their byte-order mark; Ansi without one.
 TextEncoding detectTextEncoding(QByteArrayView bytes);

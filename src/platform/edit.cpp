@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/convert.h"
+#include "platform/screen_fonts.h"
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -64,7 +65,7 @@ void TEdit::setFontAndColor(const QFont& font, const QColor& colour)
 void TEdit::setFontName(const QString& family)
 {
     QFont changed = font();
-    changed.setFamily(family);
+    changed.setFamily(InstalledFamily(family));
     setFont(changed);
 }
 

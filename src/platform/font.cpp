@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/convert.h"
+#include "platform/screen_fonts.h"
 
 TFont::TFont() : m_name(QGuiApplication::font().family()) {}
 
@@ -31,13 +32,14 @@ void TFont::setSize(int points)
     m_height = HeightFromSize(points);
 }
 
-QFont TFont::toQFont() const
+QFont TFont::toQFont(bool ownGlyphsOnly) const
 {
-    QFont font(m_name);
+    QFont font(InstalledFamily(m_name));
     if (m_height != 0)
         font.setPixelSize(std::abs(m_height));
     else
         font.setPixelSize(QFontInfo(QGuiApplication::font()).pixelSize());
     font.setBold(m_bold);
+    font.setStyleStrategy(ownGlyphsOnly ? QFont::NoFontMerging : QFont::PreferDefault);
     return font;
 }

@@ -22,8 +22,10 @@ public:
     bool Bold() const { return m_bold; }
     void setBold(bool bold) { m_bold = bold; }
 
-    // The Qt font for drawing and measuring. A height of 0 asks for the platform's default height.
-    QFont toQFont() const;
+    // The Qt font for drawing and measuring, in the installed family that stands for the name. A
+    // height of 0 asks for the platform's default height. With `ownGlyphsOnly`, characters the face
+    // lacks are not taken from other faces.
+    QFont toQFont(bool ownGlyphsOnly = false) const;
 
     bool operator==(const TFont& other) const = default;
 

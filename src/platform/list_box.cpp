@@ -16,6 +16,8 @@ namespace {
 
 // Typed characters less than this many milliseconds apart form one search prefix.
 constexpr qint64 kTypeAheadPauseMs = 500;
+// The fewest fonts the canvas keeps alive; more when a screen holds many entries.
+constexpr int kMinFontsKept = 100;
 
 class ListBoxDelegate : public QAbstractItemDelegate {
 public:
@@ -172,6 +174,14 @@ void TListBox::Clear()
     --m_programChange;
 }
 
+void TListBox::keepFontsForThreeScreens()
+{
+    const auto& heights = m_model->heights;
+    const int smallest = heights.empty() ? m_itemHeight : *std::min_element(heights.begin(), heights.end());
+    const int rowsPerScreen = std::max(viewport()->height(), height()) / std::max(smallest, 1) + 1;
+    m_canvas.setFontsKept(std::max(kMinFontsKept, 3 * rowsPerScreen));
+}
+
 int TListBox::Count() const
 {
     return static_cast<int>(m_model->texts.size());
@@ -201,6 +211,7 @@ void TListBox::EndUpdate()
         return;
     m_model->endBatch();
     --m_programChange;
+    keepFontsForThreeScreens();
 }
 
 int TListBox::ItemIndex() const

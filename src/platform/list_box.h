@@ -70,6 +70,8 @@ protected:
 
 private:
     void raiseClick();
+    // Scrolling back and forth over three screenfuls finds every face it needs still alive.
+    void keepFontsForThreeScreens();
     void selectFromTyping(int index);
     int findPrefix(const QString& prefix) const;
 

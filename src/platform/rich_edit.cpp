@@ -91,7 +91,7 @@ void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested)
 
 void TRichEdit::SaveToFile(const QString& path) const
 {
-    saveDocumentFile(*document(), path, m_plainText, m_encoding);
+    saveDocumentFile(*document(), path, m_plainText, m_encoding, m_font.Name());
 }
 
 void TRichEdit::AppendLine(const QString& text)

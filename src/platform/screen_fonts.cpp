@@ -1,7 +1,9 @@
 #include "platform/screen_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -13,6 +15,13 @@ std::optional<QStringList>& cache()
 {
     static std::optional<QStringList> names;
     return names;
+}
+
+// Case-folded requested name to the installed family that stands for it.
+QHash<QString, QString>& standIns()
+{
+    static QHash<QString, QString> families;
+    return families;
 }
 
 void watchFontDatabase()
@@ -58,4 +67,34 @@ const QStringList& ScreenFonts()
 void NotifyFontChange()
 {
     cache().reset();
+    standIns().clear();
+}
+
+QString InstalledFamily(const QString& requested)
+{
+    watchFontDatabase();
+    QHash<QString, QString>& known = standIns();
+    if (known.isEmpty()) {
+        for (const QString& family : QFontDatabase::families()) {
+            const QString name = WithoutFoundry(family);
+            known.insert(name.toCaseFolded(), name);
+        }
+    }
+    const QString key = requested.toCaseFolded();
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+
+    QString family = QFontInfo(QGuiApplication::font()).family();
+    static const QStringList designFaces{QStringLiteral("segoe ui"), QStringLiteral("tahoma"),
+                                         QStringLiteral("ms sans serif"), QStringLiteral("arial")};
+    if (designFaces.contains(key)) {
+        for (const char* face : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}) {
+            if (const auto found = known.constFind(QString::fromLatin1(face).toCaseFolded()); found != known.cend()) {
+                family = *found;
+                break;
+            }
+        }
+    }
+    known.insert(key, family);
+    return family;
 }

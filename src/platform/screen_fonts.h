@@ -17,3 +17,10 @@ QStringList BuildScreenFontList(const QStringList& delivered);
 // The font-change notice: the screen font list is built again at its next use. Qt's own notice of
 // a change in its font database does the same.
 void NotifyFontChange();
+
+// The installed family that stands for a requested one: the family itself when it is installed; for
+// the faces the windows were designed with ("Segoe UI", "Tahoma", "MS Sans Serif", "Arial"), the
+// first installed face of similar width; for any other name ("Default" among them), the application's
+// default face. Qt itself answers a missing family by comparing every installed family with every
+// other, which at thousands of families costs a tenth of a second each time.
+QString InstalledFamily(const QString& requested);

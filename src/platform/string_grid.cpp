@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/screen_fonts.h"
 #include "platform/system_colors.h"
 
 namespace {
@@ -111,7 +112,7 @@ void TStringGrid::setColor(const QColor& colour)
 void TStringGrid::setFontName(const QString& family)
 {
     QFont own = font();
-    own.setFamily(family);
+    own.setFamily(InstalledFamily(family));
     own.setResolveMask(QFont::AllPropertiesResolved);
     setFont(own);
     QPalette colours = palette();

@@ -14,9 +14,7 @@ namespace {
 
 QFont pixelFont(const char* family, int pixels)
 {
-    QFont font{QLatin1String(family)};
-    font.setPixelSize(pixels);
-    return font;
+    return TFont(QLatin1String(family), -pixels).toQFont(true);
 }
 
 } // namespace

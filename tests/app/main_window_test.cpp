@@ -72,7 +72,7 @@ TEST_F(ProgramTest, StartShowsTheScreenFontsWithEntryZeroAppliedToGridAndSample)
     EXPECT_EQ(Form1->ListNonInstal->Count(), 0);
 
     const QString first = Form1->ListInstal->Item(0);
-    EXPECT_EQ(Form1->SG1->font().family(), first);
+    EXPECT_EQ(Form1->SG1->font().family(), InstalledFamily(first));
     EXPECT_EQ(Form2->RE->Font().Name(), first);
     EXPECT_EQ(Form2->RE->Font().Size(), 16);
     EXPECT_FALSE(Form2->isVisible());

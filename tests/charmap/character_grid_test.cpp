@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "platform/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;
@@ -84,7 +85,7 @@ TEST_F(ProgramTest, PressingACellShowsItsCodesAndTheMagnifierUntilRelease)
     Form1->ListInstalClick();
     press(grid, a);
     release(grid, a);
-    EXPECT_EQ(zoom->font().family(), Form1->ListInstal->Item(1));
+    EXPECT_EQ(zoom->font().family(), InstalledFamily(Form1->ListInstal->Item(1)));
     EXPECT_EQ(Form1->SG2->Cells(1, 5), QStringLiteral("10")) << "a selection leaves the size rows";
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -127,7 +128,7 @@ TEST_F(ProgramTest, ChoosingAnEntryAppliesItsFamilyToGridAndSampleAtTheInstalled
     const QRect third = list->visualRect(list->model()->index(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
     EXPECT_EQ(list->ItemIndex(), 2);
-    EXPECT_EQ(Form1->SG1->font().family(), list->Item(2));
+    EXPECT_EQ(Form1->SG1->font().family(), InstalledFamily(list->Item(2)));
     EXPECT_EQ(Form2->RE->Font().Name(), list->Item(2));
     EXPECT_EQ(Form2->RE->Font().Size(), 30);
 
@@ -145,7 +146,7 @@ TEST_F(ProgramTest, ChoosingAnEntryAppliesItsFamilyToGridAndSampleAtTheInstalled
                      [&](const QString& name) { return name.startsWith(target.left(3), Qt::CaseInsensitive); }) -
         names.begin());
     EXPECT_EQ(list->ItemIndex(), expected);
-    EXPECT_EQ(Form1->SG1->font().family(), list->Item(expected));
+    EXPECT_EQ(Form1->SG1->font().family(), InstalledFamily(list->Item(expected)));
 
     // "Default" is an entry of its own, applied like any other.
     const int defaultEntry = list->Items().indexOf(QStringLiteral("Default"));
@@ -153,6 +154,7 @@ TEST_F(ProgramTest, ChoosingAnEntryAppliesItsFamilyToGridAndSampleAtTheInstalled
     list->setItemIndex(defaultEntry);
     Form1->ListInstalClick();
     EXPECT_EQ(Form2->RE->Font().Name(), QStringLiteral("Default"));
+    EXPECT_EQ(Form1->SG1->font().family(), QFontInfo(QGuiApplication::font()).family()) << "the default face";
 }
 
 TEST_F(ProgramTest, SelectionByTheProgramAppliesNothing)

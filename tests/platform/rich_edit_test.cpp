@@ -112,3 +112,20 @@ TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 20));
 }
+
+TEST(RichEdit, RtfNamesTheFamilyAskedForNotTheFaceThatStandsForIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("exemple.rtf"));
+    TRichEdit edit(nullptr);
+    edit.setFontName(QStringLiteral("Arial"));
+    edit.setPlainTextMode(false);
+    edit.AppendLine(QStringLiteral("x"));
+    edit.SaveToFile(path);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_TRUE(rtf.contains("Arial;")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("Liberation")) << rtf.toStdString();
+}

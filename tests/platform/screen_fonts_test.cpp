@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 
 #include "platform/screen_fonts.h"
 #include "support/program.h"
@@ -28,4 +30,15 @@ TEST(ScreenFontList, IsKeptUntilTheFontsChange)
 
     QFontDatabase::removeApplicationFont(id);
     EXPECT_EQ(ScreenFonts(), before);
+}
+
+TEST(InstalledFamily, StandsInForMissingFamiliesWithoutAskingQt)
+{
+    const QString applicationFace = QFontInfo(QGuiApplication::font()).family();
+    EXPECT_EQ(InstalledFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(InstalledFamily(QStringLiteral("dejavu serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(InstalledFamily(QStringLiteral("Default")), applicationFace);
+    EXPECT_EQ(InstalledFamily(QStringLiteral("No Such Face 42")), applicationFace);
+    for (const char* designFace : {"Segoe UI", "Tahoma", "MS Sans Serif", "Arial"})
+        EXPECT_EQ(InstalledFamily(QLatin1String(designFace)), QStringLiteral("Liberation Sans")) << designFace;
 }

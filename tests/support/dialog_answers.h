@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/dialogs.h"
+#include "support/printers.h"
 
 namespace testsupport {
 

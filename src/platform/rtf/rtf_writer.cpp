@@ -127,9 +127,11 @@ PictureData pictureData(const QVariant& resource)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document) : m_document(document), m_defaultFont(document.defaultFont())
+    Writer(const QTextDocument& document, const QString& defaultFamily)
+        : m_document(document), m_defaultFont(document.defaultFont()),
+          m_defaultFamily(defaultFamily.isEmpty() ? m_defaultFont.family() : defaultFamily)
     {
-        fontIndex(m_defaultFont.family(), false); // \deff0
+        fontIndex(m_defaultFamily, false); // \deff0
     }
 
     QByteArray write();
@@ -144,6 +146,7 @@ private:
 
     const QTextDocument& m_document;
     const QFont m_defaultFont;
+    const QString m_defaultFamily;
     QByteArray m_body;
     std::map<std::pair<QString, bool>, int> m_fonts; // family and whether it is a symbol font
     std::vector<std::pair<QString, bool>> m_fontOrder;
@@ -306,7 +309,7 @@ QString Writer::family(const QTextCharFormat& format) const
     if (!families.isEmpty() && !families.first().isEmpty())
         return families.first();
     const QString family = format.property(QTextFormat::FontFamily).toString();
-    return family.isEmpty() ? m_defaultFont.family() : family;
+    return family.isEmpty() ? m_defaultFamily : family;
 }
 
 int Writer::halfPoints(const QTextCharFormat& format) const
@@ -322,9 +325,9 @@ int Writer::halfPoints(const QTextCharFormat& format) const
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument& document)
+QByteArray writeRtf(const QTextDocument& document, const QString& defaultFamily)
 {
-    return Writer(document).write();
+    return Writer(document, defaultFamily).write();
 }
 
 } // namespace rtf

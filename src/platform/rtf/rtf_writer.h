@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
@@ -10,6 +11,8 @@ namespace rtf {
 // table (\f0 is the document's default family), a colour table, then each paragraph's runs with
 // their family, size, colours, bold, italic and underline, and PNG or JPEG pictures. Characters of
 // code page 1252 are written as themselves or \'hh, all others as \uN? (two for a surrogate pair).
-QByteArray writeRtf(const QTextDocument& document);
+// `defaultFamily`, when given, names the default family instead of the document's default font: the
+// family asked for, where the document shows the installed face that stands for it.
+QByteArray writeRtf(const QTextDocument& document, const QString& defaultFamily = {});
 
 } // namespace rtf
