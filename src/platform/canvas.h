@@ -38,7 +38,8 @@ public:
     void endPaint() { m_painter = nullptr; }
 
 private:
-    const QFont& qfont();
+    // The drawing font; with `borrowing`, characters the face lacks come from other faces.
+    const QFont& qfont(bool borrowing = false);
 
     TFont m_font;
     QColor m_brush = Qt::white;
