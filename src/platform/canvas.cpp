@@ -1,18 +1,28 @@
 #include "platform/canvas.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QList>
 #include <QPainter>
 
 TCanvas::TCanvas() = default;
 
-const QFont& TCanvas::qfont(bool borrowing)
+QFont TCanvas::lenderFont()
 {
-    const Key key{m_font.Name(), m_font.Height() * 4 + (m_font.Bold() ? 2 : 0) + (borrowing ? 1 : 0)};
+    TFont lender = m_font;
+    lender.setName(QFontInfo(QGuiApplication::font()).family());
+    return lender.toQFont(true);
+}
+
+const QFont& TCanvas::qfont()
+{
+    const Key key{m_font.Name(), m_font.Height() * 2 + (m_font.Bold() ? 1 : 0)};
     if (auto found = m_index.find(key); found != m_index.end()) {
         m_recent.splice(m_recent.begin(), m_recent, found.value());
         return m_recent.front().second;
     }
-    m_recent.emplace_front(key, m_font.toQFont(!borrowing));
+    m_recent.emplace_front(key, m_font.toQFont(true));
     m_index.insert(key, m_recent.begin());
     if (static_cast<int>(m_recent.size()) > m_fontsKept) {
         m_index.remove(m_recent.back().first);
@@ -31,24 +41,33 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (!m_painter)
         return;
-    // A text is drawn in its own face: a font viewer shows what the face has. Only a face that lacks
-    // some of the text's characters (a face for another script) borrows them, so that the text stays
-    // readable; looking for a lender is slow, so faces that need none never do.
-    const QFontMetrics own(qfont());
-    bool complete = true;
+    // A text is drawn in its own face: a font viewer shows what the face has. Characters the face
+    // lacks (a face made for another script) come from the application's face, so that the text
+    // stays readable. Qt's own search for a lending face is far too slow with thousands of families.
+    const QFont own = qfont();
+    const QFontMetrics ownMetrics(own);
+    QList<std::pair<QString, bool>> runs; // text and whether the own face has it
     for (const QChar character : text) {
-        if (!own.inFont(character)) {
-            complete = false;
-            break;
-        }
+        const bool has = ownMetrics.inFont(character);
+        if (runs.isEmpty() || runs.last().second != has)
+            runs.append({QString(), has});
+        runs.last().first.append(character);
     }
-    const QFont& font = complete ? qfont() : qfont(true);
-    const QFontMetrics metrics(font);
-    m_painter->setFont(font);
+    const QFont lender = runs.size() == 1 && runs.first().second ? own : lenderFont();
+    const QFontMetrics lenderMetrics(lender);
+    int width = 0;
+    for (const auto& [run, has] : runs)
+        width += (has ? ownMetrics : lenderMetrics).horizontalAdvance(run);
+
     // The text sits on its own box of the fill colour, as wide as the text and as high as the font.
-    m_painter->fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), m_brush);
+    m_painter->fillRect(QRect(x, y, width, ownMetrics.height()), m_brush);
     m_painter->setPen(m_font.Color());
-    m_painter->drawText(QPoint(x, y + metrics.ascent()), text);
+    const int baseline = y + ownMetrics.ascent();
+    for (const auto& [run, has] : runs) {
+        m_painter->setFont(has ? own : lender);
+        m_painter->drawText(QPoint(x, baseline), run);
+        x += (has ? ownMetrics : lenderMetrics).horizontalAdvance(run);
+    }
 }
 
 void TCanvas::TextRect(const QRect& rect, int x, int y, const QString& text)

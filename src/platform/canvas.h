@@ -38,8 +38,10 @@ public:
     void endPaint() { m_painter = nullptr; }
 
 private:
-    // The drawing font; with `borrowing`, characters the face lacks come from other faces.
-    const QFont& qfont(bool borrowing = false);
+    // The drawing font, in its own face only.
+    const QFont& qfont();
+    // The face that lends the characters a drawing font lacks.
+    QFont lenderFont();
 
     TFont m_font;
     QColor m_brush = Qt::white;
