@@ -7,7 +7,7 @@ start_program "$1"
 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 
 # The cell of column 1, row 4 of the grid (29-pixel sections from 782,105): press, then release.
-xdotool mousemove --sync 825 235 mousedown 1
+xdotool mousemove 825 235 sleep 0.1 mousedown 1
 sleep 0.2
 xdotool mouseup 1
 sleep 0.2

@@ -37,8 +37,10 @@ wait_for_no_window() {
     return 1
 }
 
+# click_at X Y: a left click at a point of the screen. (No --sync: it waits for a move that never comes
+# when the pointer is already there.)
 click_at() {
-    xdotool mousemove --sync "$1" "$2" click 1
+    xdotool mousemove "$1" "$2" sleep 0.1 click 1
     sleep 0.3
 }
 
