@@ -28,16 +28,6 @@ constexpr std::size_t kMaxDepth = 2000;
 // Pictures are shown at most this many pixels wide or high, whatever size the file asks for.
 constexpr double kMaxPicturePixels = 16384;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isAsciiLetter(char c)
 {

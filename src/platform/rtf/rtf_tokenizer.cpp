@@ -17,6 +17,16 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+
+Token tokenOf(Token::Kind kind)
+{
+    Token token;
+    token.kind = kind;
+    return token;
+}
+
+} // namespace
+
 int hexValue(char c)
 {
     if (isDigit(c))
@@ -27,15 +37,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-Token tokenOf(Token::Kind kind)
-{
-    Token token;
-    token.kind = kind;
-    return token;
-}
-
-} // namespace
 
 Token Tokenizer::next()
 {

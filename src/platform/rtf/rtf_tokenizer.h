@@ -42,4 +42,7 @@ private:
     qsizetype m_pos = 0;
 };
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexValue(char c);
+
 } // namespace rtf
