@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QImage>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr qint64 kTypeAheadPauseMs = 500;
 // The fewest fonts the canvas keeps alive; more when a screen holds many entries.
 constexpr int kMinFontsKept = 100;
+// Entries drawn off screen per turn of the event loop while warming up: few enough to keep input responsive.
+constexpr int kWarmUpBatch = 3;
 
 class ListBoxDelegate : public QAbstractItemDelegate {
 public:
@@ -98,8 +101,11 @@ public:
     int width = 0;
 };
 
-TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this))
+TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this)), m_warmUp(new QTimer(this))
 {
+    m_warmUp->setSingleShot(true);
+    m_warmUp->setInterval(0);
+    connect(m_warmUp, &QTimer::timeout, this, &TListBox::warmUpSome);
     setModel(m_model);
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -231,6 +237,50 @@ void TListBox::setItemIndex(int index)
         selectionModel()->clearSelection();
     }
     --m_programChange;
+}
+
+void TListBox::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    scheduleWarmUp();
+}
+
+void TListBox::scheduleWarmUp()
+{
+    m_toWarm.clear();
+    if (m_style == Style::Standard || !OnDrawItem || Count() == 0 || !isVisible())
+        return;
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    if (!top.isValid())
+        return;
+    QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+    const int first = top.row();
+    const int last = bottom.isValid() ? bottom.row() : Count() - 1;
+    const int page = last - first + 1;
+    for (int row = last + 1; row <= std::min(Count() - 1, last + page); ++row)
+        m_toWarm.append(row);
+    for (int row = first - 1; row >= std::max(0, first - page); --row)
+        m_toWarm.append(row);
+    if (!m_toWarm.isEmpty())
+        m_warmUp->start();
+}
+
+void TListBox::warmUpSome()
+{
+    const TFont lastDrawn = m_canvas.Font();
+    QImage scratch(std::max(m_scrollWidth, viewport()->width()), 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (int done = 0; done < kWarmUpBatch && !m_toWarm.isEmpty(); ++done) {
+        const int row = m_toWarm.takeFirst();
+        if (row >= Count())
+            continue;
+        const QRect rect(0, 0, scratch.width(), m_model->heights[static_cast<size_t>(row)]);
+        paintEntry(&painter, rect, row, TOwnerDrawState{});
+    }
+    painter.end();
+    m_canvas.Font() = lastDrawn;
+    if (!m_toWarm.isEmpty())
+        m_warmUp->start();
 }
 
 void TListBox::raiseClick()

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QListView>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -65,11 +66,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 
 private:
     void raiseClick();
+    // While the program is idle, the owner-drawn entries of the screenfuls above and below the
+    // visible one are drawn once off screen, a few at a time, so that the faces they need are ready
+    // when the user pages there. The canvas keeps the font the last real drawing left.
+    void scheduleWarmUp();
+    void warmUpSome();
     // Scrolling back and forth over three screenfuls finds every face it needs still alive.
     void keepFontsForThreeScreens();
     void selectFromTyping(int index);
@@ -83,6 +90,8 @@ private:
     int m_scrollWidth = 0;
     int m_updateDepth = 0;
     int m_programChange = 0; // selection changes made by the program raise no click
+    QTimer* m_warmUp;
+    QList<int> m_toWarm;
     QString m_typed;
     QElapsedTimer m_sinceTyped;
 };

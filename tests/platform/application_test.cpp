@@ -41,3 +41,9 @@ TEST(RunHandler, ShowsTheErrorOfAFailingHandlerAndGoesOn)
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Erreur au chargement du flux."));
     EXPECT_EQ(boxes.shown()[1].text, QString());
 }
+
+TEST(Translations, QtsOwnButtonsSpeakFrench)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
+}

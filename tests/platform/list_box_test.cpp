@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTest>
 
 #include "platform/list_box.h"
@@ -138,4 +139,29 @@ TEST_F(ListBoxTest, FixedHeightChangesKeepEntriesSelectionAndIgnoreNonPositiveVa
         EXPECT_EQ(list.Count(), 5);
     }
     EXPECT_TRUE(clicked.isEmpty());
+}
+
+TEST_F(ListBoxTest, IdleTimeDrawsTheNextScreenfulOffScreenAndKeepsTheLastDrawnFace)
+{
+    QStringList names;
+    for (int i = 0; i < 60; ++i)
+        names.append(QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0')));
+    QSet<int> drawn;
+    list.OnDrawItem = [&](int index, const QRect& rect, TOwnerDrawState) {
+        drawn.insert(index);
+        list.Canvas()->Font().setName(list.Item(index));
+        list.Canvas()->TextOut(rect.left(), rect.top(), list.Item(index));
+    };
+    fill(names);
+    list.repaint();
+    const int lastVisible = list.indexAt(QPoint(1, list.viewport()->height() - 1)).row();
+    ASSERT_GT(lastVisible, 0);
+    ASSERT_LT(lastVisible, 30);
+    const QString lastDrawnFace = list.Canvas()->Font().Name();
+
+    QTest::qWait(100);
+    for (int row = lastVisible + 1; row <= 2 * lastVisible; ++row)
+        EXPECT_TRUE(drawn.contains(row)) << row;
+    EXPECT_FALSE(drawn.contains(3 * lastVisible + 5)) << "only the next screenful";
+    EXPECT_EQ(list.Canvas()->Font().Name(), lastDrawnFace);
 }
