@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <chrono>
@@ -22,6 +23,8 @@ namespace {
 constexpr int kStartSize = 16;
 // Fresh processes per start measurement.
 constexpr int kStarts = 10;
+// How long the program stays idle on a page before the user pages on, in milliseconds.
+constexpr int kPauseMs = 300;
 
 // A field of /proc/self/status ("VmRSS", "VmHWM") in MB.
 double statusMegabytes(const QByteArray& field)
@@ -99,6 +102,28 @@ void BM_PaintScreenfulNewFamilies(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        row += rowsPerScreen();
+        scrollToRow(row);
+        state.ResumeTiming();
+        paintScreenful();
+    }
+    addListCounters(state);
+}
+
+// Paging down after a pause: a screenful of families never drawn before, painted after the program
+// has been idle a moment with the screenful above it on screen (as a user reads a page before the next).
+void BM_PaintScreenfulNextAfterPause(benchmark::State& state)
+{
+    int row = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        row += rowsPerScreen();
+        scrollToRow(row);
+        paintScreenful();
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < kPauseMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         row += rowsPerScreen();
         scrollToRow(row);
         state.ResumeTiming();
@@ -198,6 +223,11 @@ void registerBenchmarks()
         RegisterBenchmark("PaintScreenful/NewFamilies", BM_PaintScreenfulNewFamilies)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(freshScreens);
+    }
+    if (freshScreens > 1) {
+        RegisterBenchmark("PaintScreenful/NextAfterPause", BM_PaintScreenfulNextAfterPause)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(freshScreens / 2);
     }
     // Sizes 18 to 41: fonts of the same sizes as those in use, so the screenful holds about as many rows.
     RegisterBenchmark("PaintScreenful/NewSize", BM_PaintScreenfulNewSize)

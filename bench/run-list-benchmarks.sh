@@ -38,7 +38,7 @@ results=$build/list-bench-results
 rm -rf "$results"
 mkdir -p "$results"
 
-benchmarks=(RefillAtNewSize PaintScreenful/NewFamilies PaintScreenful/NewSize PaintScreenful/AlreadyUsed
+benchmarks=(RefillAtNewSize PaintScreenful/NewFamilies PaintScreenful/NextAfterPause PaintScreenful/NewSize PaintScreenful/AlreadyUsed
             ScrollWholeList StartToFirstPaint)
 for count in "${counts[@]}"; do
     echo "=== $count extra families"
