@@ -3,19 +3,8 @@
 #include <QPainter>
 
 #include "platform/application.h"
+#include "platform/palette.h"
 #include "platform/system_colors.h"
-
-namespace {
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette p = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, colour);
-    widget->setPalette(p);
-}
-
-} // namespace
 
 TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(caption, parent)
 {
@@ -36,9 +25,7 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent)
 
 void TPanel::setColor(const QColor& colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Window}, colour);
 }
 
 void TPanel::setFontAndColor(const QFont& font, const QColor& colour)
@@ -82,12 +69,8 @@ void TSpeedButton::setTransparent(bool transparent)
 {
     m_transparent = transparent;
     setAutoFillBackground(!transparent);
-    if (!transparent) {
-        QPalette p = palette();
-        p.setColor(QPalette::Window, sysclr::buttonFace());
-        p.setColor(QPalette::Button, sysclr::buttonFace());
-        setPalette(p);
-    }
+    if (!transparent)
+        setRoleColour(this, {QPalette::Window, QPalette::Button}, sysclr::buttonFace());
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*)

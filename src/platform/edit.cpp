@@ -7,6 +7,7 @@
 
 #include "platform/application.h"
 #include "platform/convert.h"
+#include "platform/palette.h"
 #include "platform/screen_fonts.h"
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
@@ -49,17 +50,13 @@ void TEdit::setHint(const QString& hint)
 
 void TEdit::setColor(const QColor& background)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, background);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Base}, background);
 }
 
 void TEdit::setFontAndColor(const QFont& font, const QColor& colour)
 {
     setFont(font);
-    QPalette p = palette();
-    p.setColor(QPalette::Text, colour);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Text}, colour);
 }
 
 void TEdit::setFontName(const QString& family)

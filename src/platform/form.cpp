@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "platform/application.h"
+#include "platform/palette.h"
 
 TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -16,19 +17,14 @@ void TForm::setBounds(int left, int top, int width, int height)
 
 void TForm::setColor(const QColor& colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Window}, colour);
     setAutoFillBackground(true);
 }
 
 void TForm::setFontAndColor(const QFont& font, const QColor& colour)
 {
     setFont(font);
-    QPalette p = palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(role, colour);
-    setPalette(p);
+    setTextColour(this, colour);
 }
 
 void TForm::showEvent(QShowEvent* event)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -148,10 +149,7 @@ void TListBox::setScrollWidth(int pixels)
 
 void TListBox::setColor(const QColor& colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Window, colour);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Base, QPalette::Window}, colour);
 }
 
 int TListBox::Add(const QString& text)

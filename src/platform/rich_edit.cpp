@@ -1,6 +1,7 @@
 #include "platform/rich_edit.h"
 
 #include "platform/document_file.h"
+#include "platform/palette.h"
 
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -54,9 +55,7 @@ void TRichEdit::setFontColor(const QColor& colour)
 
 void TRichEdit::setDefaultColor(const QColor& colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, colour);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Text}, colour);
 }
 
 QColor TRichEdit::DefaultColor() const
@@ -66,9 +65,7 @@ QColor TRichEdit::DefaultColor() const
 
 void TRichEdit::setColor(const QColor& background)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, background);
-    setPalette(p);
+    setRoleColour(this, {QPalette::Base}, background);
 }
 
 QColor TRichEdit::Color() const

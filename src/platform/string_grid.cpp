@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/palette.h"
 #include "platform/screen_fonts.h"
 #include "platform/system_colors.h"
 
@@ -102,11 +103,9 @@ int TStringGrid::RowHeight(int row) const
 
 void TStringGrid::setColor(const QColor& colour)
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, colour);
+    setRoleColour(this, {QPalette::Base}, colour);
     // Qt draws the grid lines in a shade of the window colour: the button face's, not the parent's.
-    p.setColor(QPalette::Window, sysclr::buttonFace());
-    setPalette(p);
+    setRoleColour(this, {QPalette::Window}, sysclr::buttonFace());
 }
 
 void TStringGrid::setFontName(const QString& family)
