@@ -24,7 +24,7 @@ counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(0 2000)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLYVARIN_TESTS=OFF
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGLYVARIN_BENCH=ON
 fi
 cmake --build "$build" --target list_bench
 

@@ -6,7 +6,7 @@
 #include <QTranslator>
 
 #include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/convert.h"
 
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/rich_edit.h"
 
-#include "platform/document_file.h"
+#include "platform/rtf/document_file.h"
 #include "platform/palette.h"
 
 #include <QTextBlock>

@@ -3,7 +3,7 @@
 #include <QTextEdit>
 
 #include "platform/font.h"
-#include "platform/text_encoding.h"
+#include "platform/rtf/text_encoding.h"
 
 // A rich-text control. Its font object (family, size, colour) is the document's default format:
 // setting any of them to a new value sets the whole default format from the font again, colour

@@ -2,7 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 #include "support/dialog_answers.h"
 
 TEST(ProgramTitle, IsTheFileNameCutAtTheFirstDotWithTheRestLowered)

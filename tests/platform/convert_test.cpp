@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/convert.h"
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 
 TEST(StrToInt, AcceptsWholeNumbersInTheSigned32BitRange)
 {

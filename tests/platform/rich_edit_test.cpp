@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 #include "platform/rich_edit.h"
 
 TEST(RichEdit, DefaultColourComesBackWithTheFontsNextChange)

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 
 #include "platform/screen_fonts.h"
-#include "support/program.h"
+#include "support/test_program.h"
 
 TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
 {

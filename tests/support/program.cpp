@@ -28,9 +28,4 @@ void ProgramTest::TearDown()
     Form2 = nullptr;
 }
 
-QString testFontsFolder()
-{
-    return qEnvironmentVariable("GLYVARIN_TEST_FONTS");
-}
-
 } // namespace testsupport

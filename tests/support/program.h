@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "sample/Unit2.h"
 #include "support/dialog_answers.h"
+#include "support/test_program.h"
 
 namespace testsupport {
 
@@ -29,8 +30,5 @@ protected:
 
     DialogAnswers boxes;
 };
-
-// The folder of the fonts made for the tests at build time.
-QString testFontsFolder();
 
 } // namespace testsupport

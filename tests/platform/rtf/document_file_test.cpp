@@ -1,6 +1,6 @@
 // Whole-file load and save of the sample document, on real files in a temporary folder.
-#include "platform/document_file.h"
-#include "platform/errors.h"
+#include "platform/rtf/document_file.h"
+#include "platform/rtf/errors.h"
 #include "rtf_test_support.h"
 
 #include <gtest/gtest.h>

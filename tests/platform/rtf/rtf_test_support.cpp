@@ -1,6 +1,6 @@
 #include "rtf_test_support.h"
 
-#include "platform/document_file.h"
+#include "platform/rtf/document_file.h"
 #include "platform/rtf/rtf_reader.h"
 
 #include <gtest/gtest.h>

@@ -4,15 +4,9 @@
 #include <QString>
 #include <QTextCharFormat>
 
-#include <ostream>
+#include "support/printers.h"
 
 class QTextDocument;
-
-// Test messages show texts as UTF-8.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace rtftest {
 

@@ -1,6 +1,6 @@
-#include "platform/document_file.h"
+#include "platform/rtf/document_file.h"
 
-#include "platform/errors.h"
+#include "platform/rtf/errors.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 

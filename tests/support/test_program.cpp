@@ -1,9 +1,8 @@
-// Entry point of every test program: a QApplication on the offscreen platform, Qt's French
-// translations, URL handlers that record instead of starting programs, and a watchdog.
+#include "support/test_program.h"
+
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDesktopServices>
+#include <QtGlobal>
 
 #include <chrono>
 #include <cstdio>
@@ -12,9 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/application.h"
-#include "support/dialog_answers.h"
-
+namespace testsupport {
 namespace {
 
 constexpr auto kWatchdogLimit = std::chrono::seconds(60);
@@ -41,12 +38,11 @@ bool listingTestsOnly(int argc, char** argv)
 
 } // namespace
 
-int main(int argc, char** argv)
+bool prepareTestRun(int& argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // CTest lists the tests at build time, without a display or the test environment.
     if (listingTestsOnly(argc, argv))
-        return RUN_ALL_TESTS();
+        return false;
 
     // CTest passes no environment of its own: the defaults are those of the build.
     const std::pair<const char*, const char*> defaults[] = {
@@ -59,9 +55,12 @@ int main(int argc, char** argv)
             qputenv(name, value);
     }
     startWatchdog();
-
-    TApplication app(argc, argv);
-    installFrenchTranslations();
-    testsupport::installUrlRecorder();
-    return RUN_ALL_TESTS();
+    return true;
 }
+
+QString testFontsFolder()
+{
+    return qEnvironmentVariable("GLYVARIN_TEST_FONTS");
+}
+
+} // namespace testsupport

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text_encoding.h"
+#include "platform/rtf/text_encoding.h"
 
 #include <QByteArrayView>
 #include <QString>

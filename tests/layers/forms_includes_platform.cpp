@@ -1,0 +1,2 @@
+// Compiled as part of the windows library: the platform below it is in reach.
+#include "platform/list_box.h"

@@ -1,0 +1,17 @@
+// Entry point of the test programs of controls and windows: a QApplication on the offscreen platform,
+// Qt's French translations, and URL handlers that record instead of starting programs.
+#include <gtest/gtest.h>
+
+#include "platform/application.h"
+#include "support/dialog_answers.h"
+#include "support/test_program.h"
+
+int main(int argc, char** argv)
+{
+    if (!testsupport::prepareTestRun(argc, argv))
+        return RUN_ALL_TESTS();
+    TApplication app(argc, argv);
+    installFrenchTranslations();
+    testsupport::installUrlRecorder();
+    return RUN_ALL_TESTS();
+}
