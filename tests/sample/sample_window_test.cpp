@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "platform/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;
@@ -39,7 +40,12 @@ TEST_F(ProgramTest, SampleHoldsTheDefaultTextInTheFirstFamilyAtTheStartSize)
     EXPECT_EQ(paragraphs(RE->document()), kDefaultSample);
     for (QTextBlock block = RE->document()->firstBlock(); block.isValid(); block = block.next())
         EXPECT_TRUE(block.begin().fragment().charFormat().properties().isEmpty()) << "default format";
-    EXPECT_EQ(RE->document()->defaultFont().family(), Form1->ListInstal->Item(0));
+    // The font object names the family as the list does, "Default" included; the document shows
+    // the installed face that stands for that name.
+    const QString first = Form1->ListInstal->Item(0);
+    EXPECT_EQ(RE->Font().Name(), first);
+    EXPECT_EQ(RE->Font().Size(), 16);
+    EXPECT_EQ(RE->document()->defaultFont().family(), InstalledFamily(first));
     EXPECT_EQ(RE->document()->defaultFont().pixelSize(), 21);
     EXPECT_TRUE(RE->PlainText());
 }
