@@ -18,17 +18,11 @@ QFont TCanvas::lenderFont()
 const QFont& TCanvas::qfont()
 {
     const Key key{m_font.Name(), m_font.Height() * 2 + (m_font.Bold() ? 1 : 0)};
-    if (auto found = m_index.find(key); found != m_index.end()) {
-        m_recent.splice(m_recent.begin(), m_recent, found.value());
-        return m_recent.front().second;
-    }
-    m_recent.emplace_front(key, m_font.toQFont(true));
-    m_index.insert(key, m_recent.begin());
-    if (static_cast<int>(m_recent.size()) > m_fontsKept) {
-        m_index.remove(m_recent.back().first);
-        m_recent.pop_back();
-    }
-    return m_recent.front().second;
+    if (const QFont* kept = m_fonts.object(key))
+        return *kept;
+    auto* font = new QFont(m_font.toQFont(true));
+    m_fonts.insert(key, font);
+    return *font;
 }
 
 void TCanvas::FillRect(const QRect& rect)

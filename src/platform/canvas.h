@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QCache>
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QRect>
 
 #include <algorithm>
-#include <list>
 #include <utility>
 
 #include "platform/font.h"
@@ -31,7 +30,7 @@ public:
     int TextHeight(const QString& text);
 
     // How many fonts stay alive: a few screenfuls' worth.
-    void setFontsKept(int count) { m_fontsKept = std::max(count, 1); }
+    void setFontsKept(int count) { m_fonts.setMaxCost(std::max(count, 1)); }
 
     // Drawing happens only between these two; the painter is the list's.
     void beginPaint(QPainter* painter) { m_painter = painter; }
@@ -49,8 +48,7 @@ private:
 
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.
+    // Keyed by face name and height, bold in the lowest bit.
     using Key = std::pair<QString, int>;
-    int m_fontsKept = 100;
-    std::list<std::pair<Key, QFont>> m_recent;
-    QHash<Key, std::list<std::pair<Key, QFont>>::iterator> m_index;
+    QCache<Key, QFont> m_fonts{100};
 };

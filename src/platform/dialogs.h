@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -18,11 +16,8 @@ struct Request {
     QString text;
 };
 
-struct Answer {
-    bool accepted = true;
-    QStringList paths;
-    QColor colour;
-};
+// How a box was closed. A plain box has only OK.
+struct Answer {};
 
 using Responder = std::function<Answer(const Request&)>;
 void setResponder(Responder responder);

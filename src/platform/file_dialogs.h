@@ -6,8 +6,6 @@
 // Settings of the common dialogs a window holds. Each dialog keeps them between openings.
 struct TOpenTextFileDialog {
     QString FileName;
-    QString Filter;
-    QString DefaultExt;
     bool MultiSelect = false;
     bool HideReadOnly = false;
     bool Resizable = false;

@@ -15,26 +15,6 @@
 
 namespace {
 
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-constexpr char kUtf16LEBom[] = "\xFF\xFE";
-constexpr char kUtf16BEBom[] = "\xFE\xFF";
-
-QByteArrayView byteOrderMark(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return kUtf8Bom;
-    case TextEncoding::Utf16LE:
-        return kUtf16LEBom;
-    case TextEncoding::Utf16BE:
-        return kUtf16BEBom;
-    case TextEncoding::Ansi:
-    case TextEncoding::None:
-        break;
-    }
-    return {};
-}
-
 QStringConverter::Encoding converterEncoding(TextEncoding encoding)
 {
     switch (encoding) {
@@ -75,10 +55,7 @@ struct DecodedText {
 
 DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
-    const QByteArrayView mark = byteOrderMark(encoding);
-    if (!mark.isEmpty() && bytes.startsWith(mark))
-        bytes = bytes.sliced(mark.size());
-    // The decoder drops a mark of its own encoding too: the system's encoding is UTF-8 here.
+    // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
     QStringDecoder decoder(converterEncoding(encoding));
     DecodedText decoded;
     decoded.text = decoder.decode(bytes);
@@ -102,23 +79,30 @@ void setDocumentText(QTextDocument& document, const QString& text)
 
 QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
 {
-    QStringEncoder encoder(converterEncoding(encoding));
-    QByteArray bytes = byteOrderMark(encoding).toByteArray();
-    bytes.append(encoder.encode(documentPlainText(document, u"\r\n")));
-    return bytes;
+    // A byte-order mark is U+FEFF in the file's encoding, written also before an empty text. The
+    // system's narrow encoding gets none, as before any file set an encoding.
+    QString text = documentPlainText(document, u"\r\n");
+    if (encoding != TextEncoding::Ansi && encoding != TextEncoding::None)
+        text.prepend(QChar::ByteOrderMark);
+    return QStringEncoder(converterEncoding(encoding)).encode(text);
 }
 
 } // namespace
 
 TextEncoding detectTextEncoding(QByteArrayView bytes)
 {
-    if (bytes.startsWith(kUtf16LEBom))
+    // A UTF-32 mark is no mark here: FF FE 00 00 starts with the UTF-16 little-endian one.
+    switch (QStringConverter::encodingForData(bytes).value_or(QStringConverter::System)) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf32LE:
         return TextEncoding::Utf16LE;
-    if (bytes.startsWith(kUtf16BEBom))
+    case QStringConverter::Utf16BE:
         return TextEncoding::Utf16BE;
-    if (bytes.startsWith(kUtf8Bom))
+    case QStringConverter::Utf8:
         return TextEncoding::Utf8;
-    return TextEncoding::Ansi;
+    default:
+        return TextEncoding::Ansi;
+    }
 }
 
 TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested)
