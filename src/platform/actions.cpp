@@ -1,5 +1,6 @@
 #include "platform/actions.h"
 
+#include <QChildEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 
@@ -79,7 +80,46 @@ void TActionToolBar::setColorMap(const QColor& bar, const QColor& text, const QC
     setPalette(p);
 }
 
-TToolBar::TToolBar(QWidget* parent) : QWidget(parent) {}
+TToolBar::TToolBar(QWidget* parent) : QWidget(parent)
+{
+    fitMaskToButtons();
+}
+
+void TToolBar::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    fitMaskToButtons();
+}
+
+bool TToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        fitMaskToButtons();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TToolBar::fitMaskToButtons()
+{
+    QRegion buttons;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden())
+            buttons += child->geometry();
+    }
+    // An empty mask would mean no mask at all: a bar with no button takes the mouse nowhere.
+    setAttribute(Qt::WA_TransparentForMouseEvents, buttons.isEmpty());
+    if (!buttons.isEmpty())
+        setMask(buttons);
+}
 
 TToolButton::TToolButton(QWidget* parent, const QString& caption, const QIcon& picture) : QToolButton(parent)
 {

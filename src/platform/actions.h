@@ -44,11 +44,19 @@ private:
     QHBoxLayout* m_layout;
 };
 
-// A plain tool bar whose buttons are placed by the program.
+// A plain tool bar whose buttons are placed by the program. It paints nothing of its own and takes
+// the mouse only over its buttons, so that a control it overlaps stays clickable beside them.
 class TToolBar : public QWidget {
     Q_OBJECT
 public:
     explicit TToolBar(QWidget* parent);
+
+protected:
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fitMaskToButtons();
 };
 
 // A tool button of a TToolBar that drops down its menu when pressed.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -134,4 +135,26 @@ TEST_F(ProgramTest, BarsCarryTheirItemsInPlaceWithTheirCaptions)
                                  "Sauve la liste des polices installées"}));
     EXPECT_EQ(Form1->ImgList->Count(), 126);
     EXPECT_EQ(Form1->FileOpen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+// Where the window's controls overlap, a button may lie partly under a control that paints over it;
+// wherever it can be seen, it takes the click.
+TEST_F(ProgramTest, EveryVisibleButtonTakesClicksWhereverItCanBeSeen)
+{
+    for (QAbstractButton* button : Form1->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const QRegion seen = button->visibleRegion();
+        EXPECT_FALSE(seen.isEmpty()) << button->objectName().toStdString();
+        for (const QRect& part : seen) {
+            for (const QPoint& point :
+                 {part.topLeft(), part.topRight(), part.bottomLeft(), part.bottomRight(), part.center()}) {
+                const QWidget* hit = Form1->childAt(button->mapTo(Form1, point));
+                EXPECT_TRUE(hit == button || button->isAncestorOf(hit))
+                    << button->objectName().toStdString() << " '" << button->text().toStdString() << "' at "
+                    << point.x() << "," << point.y() << " is covered by "
+                    << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+            }
+        }
+    }
 }
