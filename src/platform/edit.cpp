@@ -4,6 +4,7 @@
 #include <QRegularExpressionValidator>
 
 #include <cstdlib>
+#include <limits>
 
 #include "platform/application.h"
 #include "platform/convert.h"
@@ -12,6 +13,8 @@
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
+    // An edit box holds text of any length; Qt's own default cuts it at 32,767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange)
             RunHandler(OnChange);

@@ -76,3 +76,12 @@ TEST_F(ProgramTest, ClearEmptiesTheWholeBoxAndButtonsNeverTakeTheFocus)
                             static_cast<QWidget*>(Form1->BTEffac)})
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 }
+
+TEST_F(ProgramTest, CollectorTakesAPasteOfAnyLength)
+{
+    const QString longText(40000, QLatin1Char('x'));
+    QGuiApplication::clipboard()->setText(longText);
+    Form1->MemSel->setFocus();
+    QTest::keyClick(Form1->MemSel, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Form1->MemSel->Text().size(), longText.size());
+}
