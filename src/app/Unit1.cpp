@@ -118,6 +118,7 @@ void TForm1::createControls()
     SG1->setDefaultColWidth(28);
     SG1->setDefaultRowHeight(28);
     SG1->setFrameShape(QFrame::NoFrame);
+    SG1->setBevelEdges(Qt::LeftEdge | Qt::TopEdge);
     SG1->setSizing(true);
 
     Panel1 = named(new TPanel(this), "Panel1");

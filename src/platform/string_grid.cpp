@@ -119,6 +119,40 @@ void TStringGrid::setFontName(const QString& family)
     setPalette(colours);
 }
 
+void TStringGrid::setBevelEdges(Qt::Edges edges)
+{
+    m_bevel = edges;
+    updateGeometries();
+}
+
+void TStringGrid::updateGeometries()
+{
+    // The table sets the margins for its headers, which the grid hides: the bevel takes their place.
+    QTableWidget::updateGeometries();
+    setViewportMargins(m_bevel.testFlag(Qt::LeftEdge) ? 1 : 0, m_bevel.testFlag(Qt::TopEdge) ? 1 : 0,
+                       m_bevel.testFlag(Qt::RightEdge) ? 1 : 0, m_bevel.testFlag(Qt::BottomEdge) ? 1 : 0);
+}
+
+bool TStringGrid::event(QEvent* event)
+{
+    const bool handled = QTableWidget::event(event);
+    // The grid's own paint events (not its viewport's) draw its frame, and the bevel with it.
+    if (event->type() == QEvent::Paint && m_bevel) {
+        QPainter painter(this);
+        painter.setPen(sysclr::buttonShadow());
+        const QRect r = rect();
+        if (m_bevel.testFlag(Qt::LeftEdge))
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (m_bevel.testFlag(Qt::TopEdge))
+            painter.drawLine(r.topLeft(), r.topRight());
+        if (m_bevel.testFlag(Qt::RightEdge))
+            painter.drawLine(r.topRight(), r.bottomRight());
+        if (m_bevel.testFlag(Qt::BottomEdge))
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+    return handled;
+}
+
 void TStringGrid::setDisabledLook(bool normal)
 {
     if (!normal)

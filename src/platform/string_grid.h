@@ -39,6 +39,9 @@ public:
     void setFontName(const QString& family);
     // Rows and columns resizable by dragging their grid lines.
     void setSizing(bool allowed) { m_sizing = allowed; }
+    // A flat lowered bevel on the given edges: one pixel of the button-shadow colour, inside which
+    // the cells start.
+    void setBevelEdges(Qt::Edges edges);
     // A disabled grid still draws its texts in its font colour.
     void setDisabledLook(bool normal);
     // Makes a cell current without raising OnSelectCell.
@@ -58,6 +61,8 @@ public:
     void drawCellOver(QPainter* painter, int column, int row, const QRect& rect);
 
 protected:
+    bool event(QEvent* event) override;
+    void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -76,6 +81,7 @@ private:
     void stepTowardsPointer();
 
     TCanvas m_canvas;
+    Qt::Edges m_bevel;
     bool m_sizing = false;
     bool m_dragging = false;
     GridLine m_resizing;

@@ -8,6 +8,7 @@ namespace sysclr {
 QColor window() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Base); }
 QColor windowText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Text); }
 QColor buttonFace() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Button); }
+QColor buttonShadow() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Dark); }
 QColor highlight() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight); }
 QColor highlightText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::HighlightedText); }
 QColor menuBar() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Window); }

@@ -8,6 +8,7 @@ namespace sysclr {
 QColor window();        // background of text boxes and lists
 QColor windowText();
 QColor buttonFace();
+QColor buttonShadow();
 QColor highlight();
 QColor highlightText();
 QColor menuBar();

@@ -179,3 +179,17 @@ TEST_F(ProgramTest, PanelStartsWithCodeZeroAndTheGridFontAndPaintsItsSizeRowsCre
     EXPECT_EQ(picture.pixelColor(sizeRow.right() - 3, sizeRow.bottom() - 2), QColor(255, 251, 240));
     EXPECT_EQ(picture.pixelColor(codeRow.right() - 3, codeRow.bottom() - 2), QColor(Qt::white));
 }
+
+TEST_F(ProgramTest, GridHasAFlatBevelOnItsLeftAndTopEdgesOnly)
+{
+    TStringGrid* grid = Form1->SG1;
+    EXPECT_EQ(grid->viewport()->geometry().topLeft(), QPoint(1, 1)) << "the cells start inside the bevel";
+    const QImage picture = grid->grab().toImage();
+    const QColor shadow = picture.pixelColor(0, 0);
+    EXPECT_NE(shadow, QColor(Qt::white));
+    for (const QPoint& bevel :
+         {QPoint(0, 200), QPoint(0, picture.height() - 1), QPoint(200, 0), QPoint(picture.width() - 1, 0)})
+        EXPECT_EQ(picture.pixelColor(bevel), shadow) << bevel.x() << "," << bevel.y();
+    // No bevel on the right: the white background runs to the edge beside the last column.
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, 200), QColor(Qt::white));
+}
