@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/string_grid.h"
+#include "support/printers.h"
+
+namespace {
+
+QPoint cellCentre(TStringGrid& grid, int column, int row)
+{
+    return grid.visualRect(grid.model()->index(row, column)).center();
+}
+
+QString cell(int column, int row)
+{
+    return QStringLiteral("(%1,%2)").arg(column).arg(row);
+}
+
+} // namespace
+
+// The selection event is asked before a cell becomes current, so it sees the cell still current
+// and may refuse the new one; mouse-down comes after it. Each step is logged with the current cell.
+TEST(StringGrid, SelectionEventPrecedesTheMoveAndMouseDownAndMayRefuseTheCell)
+{
+    TStringGrid grid(nullptr, 4, 4);
+    grid.setDefaultColWidth(28);
+    grid.setDefaultRowHeight(28);
+    grid.resize(200, 200);
+    QStringList log;
+    const auto current = [&] { return cell(grid.Col(), grid.Row()); };
+    grid.OnSelectCell = [&](int column, int row, bool& canSelect) {
+        log.append(QStringLiteral("select %1 while %2").arg(cell(column, row), current()));
+        canSelect = !(column == 2 && row == 2);
+    };
+    grid.OnMouseDown = [&](Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
+        log.append(QStringLiteral("down while %1").arg(current()));
+    };
+    grid.show();
+    QCoreApplication::processEvents();
+
+    struct Step {
+        int column;
+        int row;
+        QStringList expected;
+    };
+    const Step steps[] = {
+        {3, 1, {"select (3,1) while (0,0)", "down while (3,1)"}},
+        {3, 1, {"select (3,1) while (3,1)", "down while (3,1)"}}, // the current cell asks again
+        {2, 2, {"select (2,2) while (3,1)", "down while (3,1)"}}, // refused: the cell stays
+        {0, 3, {"select (0,3) while (3,1)", "down while (0,3)"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, step.column, step.row));
+        EXPECT_EQ(log, step.expected) << cell(step.column, step.row).toStdString();
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cellCentre(grid, step.column, step.row));
+    }
+
+    // The keyboard asks too, and a refusal holds the cell: from (2,3) up to the refused (2,2).
+    grid.setCurrentCellQuietly(2, 3);
+    log.clear();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(log, QStringList{"select (2,2) while (2,3)"});
+    EXPECT_EQ(current(), QStringLiteral("(2,3)"));
+}
