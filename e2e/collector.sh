@@ -3,24 +3,25 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
-start_program "$1"
+start_program "$1" "$2"
 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 
-# The cell of column 1, row 4 of the grid (29-pixel sections from 782,105): press, then release.
-xdotool mousemove 825 235 sleep 0.1 mousedown 1
+# The cell of column 1, row 4: press, then release.
+# shellcheck disable=SC2046
+xdotool mousemove $(grid_cell_point 1 4) sleep 0.1 mousedown 1
 sleep 0.2
 xdotool mouseup 1
 sleep 0.2
 
-click_at 1120 656 # "Sélectionner 1 caractère"
-click_at 1100 625 # into the collector's box
+click_control BtSel 90 12  # "Sélectionner 1 caractère"
+click_control MemSel 120 12
 xdotool key --clearmodifiers ctrl+a
 sleep 0.2
-click_at 1123 687 # "Le(s) Copier en mémoire"
+click_control BEdSel 90 12 # "Le(s) Copier en mémoire"
 
 copied=$(xclip -o -selection clipboard 2>/dev/null || true)
 [ "$copied" = "A" ] || fail "the clipboard holds '$copied', not 'A'"
 
-click_at 20 15
+click_control BQuitte 12 11
 wait_for_exit
 echo "PASSED: the letter A went from the grid through the collector to the system clipboard"

@@ -6,12 +6,58 @@ fail() {
     exit 1
 }
 
-# start_program EXE: starts Glyvarin in a fresh temporary folder and waits for its main window.
+# Places of the controls the tests use, as the main window is laid out: left, top, width and height
+# from the window's top left corner (controls on Panel1 are given with the panel's offset added).
+declare -A layout=(
+    [BQuitte]="8 4 26 22"
+    [ListInstal]="391 105 385 889"
+    [SG1]="782 105 467 465"
+    [MemSel]="979 613 269 25"
+    [BtSel]="1027 644 186 25"
+    [BEdSel]="1033 675 180 25"
+    [ActionToolBar1]="938 36 301 25"
+)
+
+# start_program EXE GRAB: starts Glyvarin in a fresh temporary folder, waits for its main window and
+# reads where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
 start_program() {
     workdir=$(mktemp -d)
+    grab_tool=$2
     (cd "$workdir" && exec "$1") &
     program_pid=$!
     main_window=$(wait_for_window '^Glyvarin$') || fail "the main window did not appear"
+    eval "$(xdotool getwindowgeometry --shell "$main_window")"
+    window_x=$X window_y=$Y window_width=$WIDTH window_height=$HEIGHT
+}
+
+# control_point NAME DX DY: prints the screen point DX, DY pixels from the top left of a control;
+# a negative DX or DY counts from its right or bottom edge.
+control_point() {
+    local left top width height
+    read -r left top width height <<<"${layout[$1]:?unknown control $1}"
+    local dx=$2 dy=$3
+    [ "$dx" -lt 0 ] && dx=$((width + dx))
+    [ "$dy" -lt 0 ] && dy=$((height + dy))
+    echo "$((window_x + left + dx)) $((window_y + top + dy))"
+}
+
+# click_control NAME DX DY: a left click at that point of a control.
+click_control() {
+    # shellcheck disable=SC2046
+    click_at $(control_point "$@")
+}
+
+# grid_cell_point COLUMN ROW: the centre of a cell of the character grid (29-pixel sections inside
+# its one-pixel bevel on the left and top).
+grid_cell_point() {
+    control_point SG1 $((1 + $1 * 29 + 14)) $((1 + $2 * 29 + 14))
+}
+
+# look_at NAME [PNG]: prints a fingerprint of what the control shows on screen now.
+look_at() {
+    local left top width height
+    read -r left top width height <<<"${layout[$1]:?unknown control $1}"
+    "$grab_tool" $((window_x + left)) $((window_y + top)) "$width" "$height" ${2:+"$2"} 2>/dev/null
 }
 
 # wait_for_window TITLE_REGEX: prints the id of the visible window whose title matches.

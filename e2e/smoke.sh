@@ -1,24 +1,29 @@
-# Starts Glyvarin, checks its main window, clicks the installed list, shows and hides the sample
-# window, and quits through the exit button.
+# Starts Glyvarin, checks its main window, chooses another family in the installed list and sees the
+# character grid change, shows and hides the sample window, and quits through the exit button.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
-start_program "$1"
+start_program "$1" "$2"
+[ "$window_x,$window_y,$window_width,$window_height" = "0,0,1254,1000" ] ||
+    fail "main window at $window_x,$window_y size ${window_width}x$window_height, not 0,0 1254x1000"
 
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-[ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1254,1000" ] || fail "main window at $X,$Y size ${WIDTH}x$HEIGHT, not 0,0 1254x1000"
+# Into the installed list, on its first entry, which is already chosen; then the type-ahead chooses
+# "DejaVu Serif" (from fonts-dejavu-core, which the setup installs) wherever it stands in the list.
+shown_before=$(look_at SG1) || fail "the screen could not be read"
+click_control ListInstal 20 6
+xdotool type --delay 60 "DejaVu Serif"
+sleep 0.5
+shown_after=$(look_at SG1 "${TMPDIR:-/tmp}/glyvarin-e2e-grid.png")
+kill -0 "$program_pid" || fail "the program ended after choosing a family in the installed list"
+[ "$shown_before" != "$shown_after" ] ||
+    fail "the character grid looks the same after choosing DejaVu Serif (see ${TMPDIR:-/tmp}/glyvarin-e2e-grid.png)"
 
-# An entry of the installed list: the third row.
-click_at 500 170
-kill -0 "$program_pid" || fail "the program ended after a click in the installed list"
-
-# "Voir ou cacher l'exemple", on the tool bar of the panel at the top right.
-click_at 1150 48
+# "Voir ou cacher l'exemple", the last item of the tool bar at the panel's top right.
+click_control ActionToolBar1 -30 12
 wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window did not show"
-click_at 1150 48
+click_control ActionToolBar1 -30 12
 wait_for_no_window '^Vous pouvez sauvegarder cet exemple' || fail "the sample window did not hide"
 
-# The exit button at the top left.
-click_at 20 15
+click_control BQuitte 12 11
 wait_for_exit
-echo "PASSED: start, list click, sample shown and hidden, quit with status 0"
+echo "PASSED: start, a family chosen by typing its name redraws the grid, sample shown and hidden, quit with status 0"
