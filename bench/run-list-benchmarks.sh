@@ -23,6 +23,7 @@ scroll_runs=${GLYVARIN_SCROLL_RUNS:-3}
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(0 2000)
 
+bash "$top/scripts/setup-debian.sh" --with-bench
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGLYVARIN_BENCH=ON
 fi

@@ -6,13 +6,17 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool xclip x11-utils
 )
-if [ "${1:-}" = "--with-fuzz" ]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
+for option in "$@"; do
+    case $option in
+    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --with-bench) packages+=(libbenchmark-dev) ;;
+    *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench]" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

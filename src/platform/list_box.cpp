@@ -16,7 +16,9 @@
 
 namespace {
 
-// Typed characters less than this many milliseconds apart form one search prefix.
+// Typed characters less than this many milliseconds apart form one search prefix. The list searches
+// itself rather than through QAbstractItemView::keyboardSearch, which waits 400 ms, starts after the
+// current entry and knows no Backspace.
 constexpr qint64 kTypeAheadPauseMs = 500;
 // The fewest fonts the canvas keeps alive; more when a screen holds many entries.
 constexpr int kMinFontsKept = 100;
@@ -155,6 +157,7 @@ void TListBox::setColor(const QColor& colour)
 int TListBox::Add(const QString& text)
 {
     int row = Count();
+    // Our own insertion: Qt's sorting of a model compares with letter case.
     if (m_sorted) {
         const auto& texts = m_model->texts;
         const auto at = std::upper_bound(texts.begin(), texts.end(), text, [](const QString& a, const QString& b) {
