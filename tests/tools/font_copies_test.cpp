@@ -89,6 +89,33 @@ TEST(FontCopies, BuildTimeFontsRegisterUnderExactlyTheirNewFamily)
     }
 }
 
+// The other formats, made at build time by Debian's own tools (the collection by ours), register under
+// the family they were given; the Embedded OpenType file does not register on Linux.
+TEST(FontCopies, BuildTimeFormatFixturesRegisterUnderTheirFamilies)
+{
+    const std::pair<const char*, QStringList> cases[] = {
+        {"formats/glyvarin-test-otf.otf", {"Glyvarin Test OTF"}},
+        {"formats/glyvarin-test-woff.woff", {"Glyvarin Test WOFF"}},
+        {"formats/glyvarin-test-woff2.woff2", {"Glyvarin Test WOFF2"}},
+        {"formats/glyvarin-test-collection.ttc", {"Glyvarin Test Collection One", "Glyvarin Test Collection Two"}},
+        {"formats/NimbusSans-Regular.pfb", {"Nimbus Sans"}},
+        {"dossier #2 à 100 %/Police « ré » 'n°3'.ttf", {"Glyvarin Test Path"}},
+    };
+    for (const auto& [file, families] : cases)
+        EXPECT_EQ(registeredFamilies(testFont(QString::fromUtf8(file))), families) << file;
+    EXPECT_EQ(registeredFamilies(testFont(QStringLiteral("broken/glyvarin-test-eot.eot"))), std::nullopt);
+}
+
+TEST(FontCopies, CollectionRefusesAnythingButSingleFonts)
+{
+    const std::vector<std::uint8_t> font = fontcopies::readFile(GLYVARIN_SOURCE_FONT);
+    const std::vector<std::vector<std::uint8_t>> single{font};
+    const std::vector<std::vector<std::uint8_t>> nested{fontcopies::fontCollection(single)};
+    EXPECT_THROW(fontcopies::fontCollection(nested), FontError) << "no collection inside a collection";
+    const std::vector<std::vector<std::uint8_t>> cut{std::vector<std::uint8_t>(font.begin(), font.begin() + 100)};
+    EXPECT_THROW(fontcopies::fontCollection(cut), FontError) << "a cut table directory";
+}
+
 TEST(FontCopies, BuildTimeFontsCarryValidTableAndFileChecksums)
 {
     for (const char* file : {"glyvarin-test-sans.ttf", "glyvarin-test-serif.ttf", "glyvarin-test-mono.ttf"}) {

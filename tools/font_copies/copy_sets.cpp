@@ -12,13 +12,6 @@ namespace fontcopies {
 
 namespace {
 
-void writeBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
-        throw FontError("cannot write " + path.string() + ": " + std::strerror(errno));
-}
-
 void makeDirectories(const std::filesystem::path& dir)
 {
     std::error_code error;
@@ -45,6 +38,13 @@ std::string fileStem(std::u16string_view prefix)
 }
 
 } // namespace
+
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+        throw FontError("cannot write " + path.string() + ": " + std::strerror(errno));
+}
 
 std::vector<std::u16string> writeManyCopies(const FontRenamer& renamer, const std::filesystem::path& outDir, int count,
                                             std::u16string_view prefix)
@@ -77,7 +77,7 @@ void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem
         throw FontError("the source font is too small to be cut short");
     makeDirectories(outDir);
 
-    writeBytes(outDir / "empty.ttf", {});
+    writeFile(outDir / "empty.ttf", {});
 
     // std::mt19937's output is fixed by the standard for a given seed, unlike the distributions.
     std::mt19937 generator(20240501);
@@ -87,9 +87,9 @@ void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem
         for (int shift = 0; shift < 32; shift += 8)
             noise.push_back(std::uint8_t(word >> shift));
     }
-    writeBytes(outDir / "random-bytes.ttf", noise);
+    writeFile(outDir / "random-bytes.ttf", noise);
 
-    writeBytes(outDir / "truncated.ttf", font.first(kTruncatedSize));
+    writeFile(outDir / "truncated.ttf", font.first(kTruncatedSize));
 
     const auto folder = outDir / "directory.ttf";
     std::error_code error;

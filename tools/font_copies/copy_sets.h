@@ -12,6 +12,9 @@
 
 namespace fontcopies {
 
+// Writes a whole file, replacing any there; throws FontError when it cannot.
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Writes `count` copies named "<prefix> 0001", "<prefix> 0002", … (at least four digits) into `outDir`, created
 // if missing, as "<prefix in lower case, words joined by '-'>-0001.ttf" and so on. Returns the families in order.
 std::vector<std::u16string> writeManyCopies(const FontRenamer& renamer, const std::filesystem::path& outDir, int count,

@@ -450,4 +450,48 @@ void FontRenamer::writeRenamed(const std::filesystem::path& path, std::u16string
         throw FontError("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
+std::vector<std::uint8_t> fontCollection(std::span<const std::vector<std::uint8_t>> fonts)
+{
+    constexpr std::size_t kTableRecord = 16;
+    constexpr std::size_t kOffsetTable = 12;
+    std::vector<std::uint8_t> out;
+    appendU32(out, tag("ttcf"));
+    appendU32(out, 0x00010000);
+    appendU32(out, std::uint32_t(fonts.size()));
+    const std::size_t offsetsAt = out.size();
+    out.resize(out.size() + 4 * fonts.size());
+
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const std::span<const std::uint8_t> font = fonts[i];
+        if (font.size() < kOffsetTable || readU32(font, 0) == tag("ttcf"))
+            throw FontError("a collection is made of single fonts only");
+        const std::size_t count = readU16(font, 4);
+        if (font.size() < kOffsetTable + count * kTableRecord)
+            throw FontError("a font's table directory is cut short");
+
+        // This font's offset table and directory, then its tables; table offsets count from the file's start.
+        const std::size_t directoryAt = out.size();
+        std::copy_n(font.begin(), kOffsetTable + count * kTableRecord, std::back_inserter(out));
+        out[offsetsAt + 4 * i] = std::uint8_t(directoryAt >> 24);
+        out[offsetsAt + 4 * i + 1] = std::uint8_t(directoryAt >> 16);
+        out[offsetsAt + 4 * i + 2] = std::uint8_t(directoryAt >> 8);
+        out[offsetsAt + 4 * i + 3] = std::uint8_t(directoryAt);
+        for (std::size_t t = 0; t < count; ++t) {
+            const std::size_t record = kOffsetTable + t * kTableRecord;
+            const std::uint32_t offset = readU32(font, record + 8);
+            const std::uint32_t length = readU32(font, record + 12);
+            if (std::size_t(offset) + length > font.size())
+                throw FontError("a font's table lies beyond its end");
+            padToFour(out);
+            const std::size_t at = out.size();
+            std::copy_n(font.begin() + offset, length, std::back_inserter(out));
+            std::vector<std::uint8_t> newOffset;
+            appendU32(newOffset, std::uint32_t(at));
+            std::copy(newOffset.begin(), newOffset.end(), out.begin() + std::ptrdiff_t(directoryAt + record + 8));
+        }
+        padToFour(out);
+    }
+    return out;
+}
+
 } // namespace fontcopies

@@ -84,4 +84,8 @@ private:
     std::u16string m_subfamily; // Regular, Bold, Italic or Bold Italic, as head.macStyle says
 };
 
+// A font collection (TTC) holding the given single-font sfnt files, in order, each with its own tables.
+// Throws FontError for anything but complete single-font sfnt files.
+std::vector<std::uint8_t> fontCollection(std::span<const std::vector<std::uint8_t>> fonts);
+
 } // namespace fontcopies

@@ -17,7 +17,9 @@ constexpr const char* kUsage = "usage:\n"
                                "      writes COUNT copies into OUTDIR, families \"PREFIX 0001\", \"PREFIX 0002\", ...\n"
                                "  glyvarin-font-copies broken SOURCE OUTDIR\n"
                                "      writes into OUTDIR inputs that must fail to load: empty.ttf, random-bytes.ttf,\n"
-                               "      truncated.ttf (the start of SOURCE) and a folder directory.ttf\n";
+                               "      truncated.ttf (the start of SOURCE) and a folder directory.ttf\n"
+                               "  glyvarin-font-copies collection DEST SOURCE FAMILY [SOURCE FAMILY]...\n"
+                               "      writes DEST, a font collection (TTC) of copies of each SOURCE named FAMILY\n";
 
 int usageError()
 {
@@ -46,6 +48,13 @@ int run(int argc, char** argv)
         }
         const FontRenamer renamer(readFile(argv[2]));
         writeManyCopies(renamer, argv[3], count, utf16FromUtf8(argv[5]));
+        return 0;
+    }
+    if (mode == "collection" && argc >= 5 && argc % 2 == 1) {
+        std::vector<std::vector<std::uint8_t>> fonts;
+        for (int i = 3; i + 1 < argc; i += 2)
+            fonts.push_back(FontRenamer(readFile(argv[i])).renamed(utf16FromUtf8(argv[i + 1])));
+        writeFile(argv[2], fontCollection(fonts));
         return 0;
     }
     if (mode == "broken" && argc == 4) {
