@@ -20,6 +20,14 @@ void TAction::setHint(const QString& hint)
     setWhatsThis(hint);
 }
 
+TFileOpen::TFileOpen(QObject* parent, const QString& caption) : TAction(parent, caption)
+{
+    OnExecute = [this] {
+        if (Dialog.Execute() && OnAccept)
+            OnAccept();
+    };
+}
+
 TActionToolBar::TActionToolBar(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "platform/file_dialogs.h"
+
 class QHBoxLayout;
 
 // A command: caption, picture, shortcut, hint and category; OnExecute runs from every place the
@@ -27,6 +29,17 @@ public:
 private:
     QString m_category;
     int m_imageIndex = -1;
+};
+
+// The standard file-open command: running it opens its dialog, and OnAccept runs when the user
+// closes the dialog with OK; nothing happens on cancel.
+class TFileOpen : public TAction {
+    Q_OBJECT
+public:
+    TFileOpen(QObject* parent, const QString& caption);
+
+    TOpenDialog Dialog;
+    std::function<void()> OnAccept;
 };
 
 // A bar of command buttons laid side by side with no spacing. Each item shows its own caption

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/application.h"
 
@@ -21,7 +22,7 @@ void setResponder(Responder r)
     responder() = std::move(r);
 }
 
-static Answer ask(const Request& request, const std::function<Answer()>& realDialog)
+Answer ask(const Request& request, const std::function<Answer()>& realDialog)
 {
     if (responder())
         return responder()(request);
@@ -38,6 +39,22 @@ void ShowMessage(const QString& text)
         box.exec();
         return dialogs::Answer{};
     });
+}
+
+bool MessageDlgConfirm(const QString& text)
+{
+    const dialogs::Request request{dialogs::Kind::Confirm, QStringLiteral("Confirmer"), text};
+    return dialogs::ask(request, [&] {
+               QMessageBox box(QMessageBox::Question, request.title, text, QMessageBox::NoButton,
+                               QApplication::activeWindow());
+               QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+               QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+               box.setDefaultButton(yes);
+               box.setEscapeButton(no);
+               box.exec();
+               return dialogs::Answer{box.clickedButton() == yes, {}};
+           })
+        .accepted;
 }
 
 QString ErrorBoxText(const QString& message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -8,24 +9,34 @@
 // responder answers instead, so that tests never wait on a modal window.
 namespace dialogs {
 
-enum class Kind { Message, Error };
+enum class Kind { Message, Error, Confirm, OpenFiles };
 
 struct Request {
     Kind kind = Kind::Message;
     QString title;
-    QString text;
+    QString text; // the message; for a file dialog, the file name it proposes
 };
 
-// How a box was closed. A plain box has only OK.
-struct Answer {};
+// How a box or dialog was closed: OK (or "&Oui") or not, and the full paths chosen in a file dialog.
+struct Answer {
+    bool accepted = true;
+    QStringList paths;
+};
 
 using Responder = std::function<Answer(const Request&)>;
 void setResponder(Responder responder);
+
+// Asks the responder when one is installed, else opens the real dialog.
+Answer ask(const Request& request, const std::function<Answer()>& realDialog);
 
 } // namespace dialogs
 
 // A plain box titled with the program's title, with the text and an OK button.
 void ShowMessage(const QString& text);
+
+// The confirmation box titled "Confirmer", with "&Oui" (the default) and "&Non". True only when
+// "&Oui" closed it; Escape or closing the box answers no.
+bool MessageDlgConfirm(const QString& text);
 
 // The error box of the event loop: the program's title, the error icon, the text with a full stop
 // added when it does not end with one (nothing is added to an empty text).

@@ -69,11 +69,12 @@ public:
         return {};
     }
 
-    void insert(int row, const QString& text, int height, bool notify)
+    void insert(int row, const QString& text, const QVariant& object, int height, bool notify)
     {
         if (notify)
             beginInsertRows({}, row, row);
         texts.insert(row, text);
+        objects.insert(row, object);
         heights.insert(heights.begin() + row, height);
         if (notify)
             endInsertRows();
@@ -84,6 +85,7 @@ public:
         if (notify)
             beginResetModel();
         texts.clear();
+        objects.clear();
         heights.clear();
         if (notify)
             endResetModel();
@@ -100,6 +102,7 @@ public:
     void endBatch() { endResetModel(); }
 
     QStringList texts;
+    QVariantList objects;
     std::vector<int> heights;
     int width = 0;
 };
@@ -156,6 +159,11 @@ void TListBox::setColor(const QColor& colour)
 
 int TListBox::Add(const QString& text)
 {
+    return AddObject(text, QVariant());
+}
+
+int TListBox::AddObject(const QString& text, const QVariant& object)
+{
     int row = Count();
     // Our own insertion: Qt's sorting of a model compares with letter case.
     if (m_sorted) {
@@ -169,7 +177,7 @@ int TListBox::Add(const QString& text)
     if (m_style == Style::OwnerDrawVariable && OnMeasureItem)
         OnMeasureItem(row, height);
     ++m_programChange;
-    m_model->insert(row, text, height, m_updateDepth == 0);
+    m_model->insert(row, text, object, height, m_updateDepth == 0);
     --m_programChange;
     return row;
 }
@@ -197,6 +205,17 @@ int TListBox::Count() const
 QString TListBox::Item(int index) const
 {
     return m_model->texts.value(index);
+}
+
+QVariant TListBox::Objects(int index) const
+{
+    return m_model->objects.value(index);
+}
+
+void TListBox::setObjects(int index, const QVariant& object)
+{
+    if (index >= 0 && index < Count())
+        m_model->objects[index] = object;
 }
 
 QStringList TListBox::Items() const
@@ -350,6 +369,14 @@ void TListBox::selectFromTyping(int index)
         return;
     setItemIndex(index);
     raiseClick();
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt reports a double-click only over an entry; the list's own event comes anywhere.
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        RunHandler(OnDblClick);
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event)

@@ -43,6 +43,11 @@ public:
 
     // Adds an entry (at its sorted place in a sorted list) and returns its index.
     int Add(const QString& text);
+    // Adds an entry that carries a value of the program's own.
+    int AddObject(const QString& text, const QVariant& object);
+    // The value an entry carries; an invalid QVariant for none.
+    QVariant Objects(int index) const;
+    void setObjects(int index, const QVariant& object);
     void Clear();
     int Count() const;
     QString Item(int index) const;
@@ -58,6 +63,9 @@ public:
     TCanvas* Canvas() { return &m_canvas; }
 
     std::function<void()> OnClick;
+    // A double-click of the left button anywhere in the list, over an entry or not. On an entry that
+    // was not selected, the click of its first press comes before.
+    std::function<void()> OnDblClick;
     std::function<void(int index, const QRect& rect, TOwnerDrawState state)> OnDrawItem;
     std::function<void(int index, int& height)> OnMeasureItem;
 
@@ -66,6 +74,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;

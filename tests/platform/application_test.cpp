@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/rtf/errors.h"
 #include "support/dialog_answers.h"
 
@@ -46,4 +52,38 @@ TEST(Translations, QtsOwnButtonsSpeakFrench)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Oui"));
+}
+
+// The real boxes, answered from the keyboard as a person would.
+TEST(ConfirmationBox, OuiIsTheDefaultAndEscapeAnswersNo)
+{
+    const auto answerWith = [](int key) {
+        QTimer::singleShot(0, [key] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirmer"));
+            QTest::keyClick(box, static_cast<Qt::Key>(key));
+        });
+        return MessageDlgConfirm(QStringLiteral("Effacement de l'exemple"));
+    };
+    EXPECT_TRUE(answerWith(Qt::Key_Return));
+    EXPECT_FALSE(answerWith(Qt::Key_Escape));
+}
+
+TEST(OpenFileDialog, IsQtsOwnForOneOrSeveralExistingFiles)
+{
+    TOpenDialog settings;
+    settings.MultiSelect = true;
+    settings.Resizable = true;
+    settings.FileName = QStringLiteral("*.*");
+    const std::unique_ptr<QFileDialog> several = CreateOpenFileDialog(settings, nullptr);
+    EXPECT_TRUE(several->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(several->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(several->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(several->isSizeGripEnabled());
+    EXPECT_EQ(several->directory(), QDir::current()) << "no start folder of its own";
+    EXPECT_EQ(several->nameFilters(), QStringList{"Tous les fichiers (*)"}) << "no filter";
+
+    settings.MultiSelect = false;
+    EXPECT_EQ(CreateOpenFileDialog(settings, nullptr)->fileMode(), QFileDialog::ExistingFile);
 }

@@ -165,3 +165,33 @@ TEST_F(ListBoxTest, IdleTimeDrawsTheNextScreenfulOffScreenAndKeepsTheLastDrawnFa
     EXPECT_FALSE(drawn.contains(3 * lastVisible + 5)) << "only the next screenful";
     EXPECT_EQ(list.Canvas()->Font().Name(), lastDrawnFace);
 }
+
+TEST_F(ListBoxTest, DoubleClickComesOverNoEntryTooAndAfterTheClickOfItsPress)
+{
+    fill(kNames);
+    QStringList events;
+    list.OnClick = [&] { events.append(QStringLiteral("click ") + list.Item(list.ItemIndex())); };
+    list.OnDblClick = [&] { events.append(QStringLiteral("double-click")); };
+
+    // A real double-click: press, release, double-click, release.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(3));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centreOf(3));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 290));
+    EXPECT_EQ(events, (QStringList{"click bravo", "double-click", "double-click"}));
+}
+
+TEST_F(ListBoxTest, EntriesCarryTheirOwnValueThroughSorting)
+{
+    list.AddObject(QStringLiteral("zeta"), 26);
+    list.AddObject(QStringLiteral("alpha"), 1);
+    list.Add(QStringLiteral("mu"));
+    EXPECT_EQ(list.Items(), (QStringList{"alpha", "mu", "zeta"}));
+    EXPECT_EQ(list.Objects(0), QVariant(1));
+    EXPECT_FALSE(list.Objects(1).isValid());
+    EXPECT_EQ(list.Objects(2), QVariant(26));
+    list.setObjects(1, 13);
+    EXPECT_EQ(list.Objects(1), QVariant(13));
+    list.Clear();
+    list.Add(QStringLiteral("new"));
+    EXPECT_FALSE(list.Objects(0).isValid()) << "nothing left from before the clear";
+}
