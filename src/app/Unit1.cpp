@@ -111,6 +111,7 @@ void TForm1::createControls()
     ListNonInstal->setGeometry(2, 103, 385, 889);
     ListNonInstal->setColor(kLoadedColour);
     ListNonInstal->setStyle(TListBox::Style::OwnerDrawFixed);
+    ListNonInstal->setItemHeight(16);
 
     SG1 = named(new TStringGrid(this, 16, 16), "SG1");
     SG1->setGeometry(782, 105, 467, 465);
@@ -224,19 +225,25 @@ void TForm1::createControls()
 void TForm1::createCommands()
 {
     ActionManager1 = named(new QObject(this), "ActionManager1");
-    auto command = [this](const char* name, const QString& caption, int picture, const QString& category) {
-        auto* action = named(new TAction(ActionManager1, caption), name);
+    auto describe = [this](auto* action, const char* name, int picture, const QString& category) {
+        named(action, name);
         action->setImageIndex(picture);
         action->setIcon(ImgList->picture(picture));
         action->setCategory(category);
         return action;
     };
+    auto command = [&](const char* name, const QString& caption, int picture, const QString& category) {
+        return describe(new TAction(ActionManager1, caption), name, picture, category);
+    };
     const QString file = QStringLiteral("Fichier");
     const QString edit = QStringLiteral("Edition");
 
-    FileOpen1 = command("FileOpen1", QStringLiteral("Rechercher des polices"), 0, file);
+    FileOpen1 = describe(new TFileOpen(ActionManager1, QStringLiteral("Rechercher des polices")), "FileOpen1", 0, file);
     FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     FileOpen1->setHint(QStringLiteral("Recherche sur tous disques"));
+    FileOpen1->Dialog.HideReadOnly = true;
+    FileOpen1->Dialog.MultiSelect = true;
+    FileOpen1->Dialog.Resizable = true;
     FilePrintSetup1 = command("FilePrintSetup1", QStringLiteral("Configurer l'impression et/ou Imprime"), 2, file);
     FilePrintSetup1->setHint(QStringLiteral("Configurer l'impression"));
     FilePageSetup1 = command("FilePageSetup1", QStringLiteral("Configurer la page"), 3, file);
@@ -339,6 +346,14 @@ void TForm1::connectHandlers()
     };
     ListInstal->OnMeasureItem = [this](int index, int& height) { ListInstalMeasureItem(index, height); };
     EdFInst->OnChange = [this] { EdFInstChange(); };
+
+    FileOpen1->OnAccept = [this] { FileOpen1Accept(); };
+    ListNonInstal->OnDrawItem = [this](int index, const QRect& rect, TOwnerDrawState state) {
+        ListNonInstalDrawItem(index, rect, state);
+    };
+    ListNonInstal->OnClick = [this] { ListNonInstalClick(); };
+    ListNonInstal->OnDblClick = [this] { ListNonInstalDblClick(); };
+    EdFNInst->OnChange = [this] { EdFNInstChange(); };
 
     SG1->OnSelectCell = [this](int column, int row, bool& canSelect) { SG1SelectCell(column, row, canSelect); };
     SG1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {

@@ -52,7 +52,7 @@ public:
     TSpeedButton* BTEffac;
     TEdit* EdZoom;
     QObject* ActionManager1;
-    TAction* FileOpen1;
+    TFileOpen* FileOpen1;
     TAction* FilePrintSetup1;
     TAction* FilePageSetup1;
     TAction* Action1;
@@ -109,7 +109,12 @@ public:
     void BTEffacClick();
 
     // Loaded fonts.
+    void FileOpen1Accept();
     void ReleaseLoadedFonts();
+    void ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState State);
+    void ListNonInstalClick();
+    void ListNonInstalDblClick();
+    void EdFNInstChange();
 
     // Sample window.
     void Action1Execute();

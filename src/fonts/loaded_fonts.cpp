@@ -1,9 +1,100 @@
-// Fonts loaded from files for the run.
+// Fonts loaded from files for the run: the search, the release, and the loaded list with its size
+// and its hand-off to the desktop's font viewer.
+//
+// Each entry of ListEnCours (every path chosen) carries its registration when it has one; each entry
+// of ListNonInstal carries the path of the file it came from, so that the hand-off opens the right
+// file even after a file failed to register.
 #include "app/Unit1.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "platform/font_files.h"
+#include "platform/screen_fonts.h"
+#include "platform/shell.h"
+#include "sample/Unit2.h"
+
+void TForm1::FileOpen1Accept()
+{
+    ReleaseLoadedFonts();
+    for (const QString& path : FileOpen1->Dialog.Files)
+        ListEnCours->Add(path);
+    for (int i = 0; i < ListEnCours->Count(); ++i) {
+        const QString path = ListEnCours->Item(i);
+        const int registration = AddFontFile(path);
+        if (registration < 0) {
+            ShowMessage(QStringLiteral("Non Installée"));
+            continue;
+        }
+        ListEnCours->setObjects(i, registration);
+        // The file's own first face, not whatever family a listing of every font would name last.
+        if (const QStringList families = FontFileFamilies(registration); !families.isEmpty())
+            LastFaceName = families.first();
+        ListNonInstal->setItemHeight(LoadedSize * 2);
+        ListNonInstal->AddObject(LastFaceName, path);
+    }
+    ListNonInstal->setItemIndex(0);
+    ListNonInstal->viewport()->update();
+    FillInstalledList();
+    ListInstal->setItemIndex(0);
+    EdFI->setText(QString::number(ScreenFonts().size()));
+    EdFNI->setText(QString::number(FileOpen1->Dialog.Files.size()));
+}
 
 void TForm1::ReleaseLoadedFonts()
 {
+    // Only files that registered are unregistered: a failed file was reported when it failed.
+    for (int i = 0; i < ListEnCours->Count(); ++i) {
+        const QVariant registration = ListEnCours->Objects(i);
+        if (registration.isValid() && !RemoveFontFile(registration.toInt()))
+            ShowMessage(QStringLiteral("N'existe pas"));
+    }
     ListEnCours->Clear();
     ListInstal->Clear();
     ListNonInstal->Clear();
+}
+
+void TForm1::ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState /*State*/)
+{
+    ListNonInstal->setItemHeight(LoadedSize * 2);
+    TCanvas* canvas = ListNonInstal->Canvas();
+    canvas->FillRect(Rect);
+    canvas->Font().setName(ListNonInstal->Item(Index));
+    canvas->Font().setSize(LoadedSize);
+    canvas->TextOut(Rect.left() + 1, Rect.top() + 1, ListNonInstal->Item(Index));
+}
+
+void TForm1::ListNonInstalClick()
+{
+    const int selected = ListNonInstal->ItemIndex();
+    if (selected < 0)
+        return;
+    const QString family = ListNonInstal->Item(selected);
+    SG1->setFontName(family);
+    Form2->RE->setFontName(family);
+    Form2->RE->setFontSize(LoadedSize);
+    Form2->RE->setDefaultColor(Qt::black);
+}
+
+void TForm1::ListNonInstalDblClick()
+{
+    if (!MessageDlgConfirm(QStringLiteral("Voulez-vous installer la police sélectionnée ?\n\nSi Oui, Clic sur "
+                                          "'Installer' dans la prochaine fenêtre")))
+        return;
+    const int selected = ListNonInstal->ItemIndex();
+    if (selected < 0)
+        return;
+    // The desktop's font viewer offers to install the file; what it does is not waited for.
+    OpenWithDefaultProgram(ListNonInstal->Objects(selected).toString());
+}
+
+void TForm1::EdFNInstChange()
+{
+    LoadedSize = StrToInt(EdFNInst->Text());
+    ListNonInstal->viewport()->update();
+    Form2->RE->setFontSize(LoadedSize);
+    // A font of that size, as tall as the program lets a font be.
+    TFont font;
+    font.setSize(LoadedSize);
+    SG2->setCells(1, 5, QString::number(font.Size()));
+    SG2->setCells(1, 6, QString::number(font.Height()));
+    SG2->viewport()->update();
 }

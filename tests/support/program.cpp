@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
 
 #include "platform/screen_fonts.h"
 
@@ -23,6 +24,8 @@ void ProgramTest::SetUp()
 
 void ProgramTest::TearDown()
 {
+    // Fonts a test loaded leave with its windows.
+    QFontDatabase::removeAllApplicationFonts();
     delete Form1;
     Form1 = nullptr;
     Form2 = nullptr;

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include "platform/convert.h"
+#include "platform/screen_fonts.h"
+#include "support/program.h"
+
+using testsupport::ProgramTest;
+using testsupport::testFontsFolder;
+
+namespace {
+
+QString testFont(const QString& relativePath)
+{
+    return QDir(testFontsFolder()).absoluteFilePath(relativePath);
+}
+
+const QString kSans = QStringLiteral("glyvarin-test-sans.ttf");
+const QString kMono = QStringLiteral("glyvarin-test-mono.ttf");
+const QString kSerif = QStringLiteral("glyvarin-test-serif.ttf");
+const QString kNotAFont = QStringLiteral("broken/random-bytes.ttf");
+
+const QString kInstallQuestion = QStringLiteral(
+    "Voulez-vous installer la police sélectionnée ?\n\nSi Oui, Clic sur 'Installer' dans la prochaine fenêtre");
+
+// Runs the search command with the dialog answered by these files.
+void search(testsupport::DialogAnswers& boxes, const QStringList& relativePaths)
+{
+    QStringList paths;
+    for (const QString& path : relativePaths)
+        paths.append(path.startsWith(QLatin1Char('/')) ? path : testFont(path));
+    boxes.queue({true, paths});
+    Form1->FileOpen1->trigger();
+}
+
+QStringList shownOfKind(const testsupport::DialogAnswers& boxes, dialogs::Kind kind)
+{
+    QStringList texts;
+    for (const dialogs::Request& request : boxes.shown()) {
+        if (request.kind == kind)
+            texts.append(request.text);
+    }
+    return texts;
+}
+
+QStringList objectsOf(TListBox* list)
+{
+    QStringList objects;
+    for (int i = 0; i < list->Count(); ++i)
+        objects.append(list->Objects(i).toString());
+    return objects;
+}
+
+int rowHeight(TListBox* list, int index)
+{
+    return list->visualRect(list->model()->index(index, 0)).height();
+}
+
+} // namespace
+
+TEST_F(ProgramTest, SearchListsEachRegisteredFilesOwnFaceAndKnowsItsFile)
+{
+    const QString gridFamily = Form1->SG1->font().family();
+    const QString sampleFamily = Form2->RE->Font().Name();
+    search(boxes, {kSans, kNotAFont, kMono});
+
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList{"Non Installée"});
+    EXPECT_EQ(Form1->ListEnCours->Items(), (QStringList{testFont(kSans), testFont(kNotAFont), testFont(kMono)}));
+    EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Sans", "Glyvarin Test Mono"}));
+    EXPECT_EQ(objectsOf(Form1->ListNonInstal), (QStringList{testFont(kSans), testFont(kMono)}))
+        << "the second name belongs to the third file";
+    EXPECT_EQ(LastFaceName, QStringLiteral("Glyvarin Test Mono"));
+    EXPECT_EQ(Form1->ListNonInstal->ItemIndex(), 0);
+    EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("3"));
+
+    // The installed list shows and counts the loaded faces too, entry 0 chosen but not applied.
+    EXPECT_EQ(Form1->ListInstal->Items(), ScreenFonts());
+    EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")));
+    EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Mono")));
+    EXPECT_EQ(Form1->EdFI->Text(), QString::number(ScreenFonts().size()));
+    EXPECT_EQ(Form1->ListInstal->ItemIndex(), 0);
+    EXPECT_EQ(Form1->SG1->font().family(), gridFamily);
+    EXPECT_EQ(Form2->RE->Font().Name(), sampleFamily);
+
+    // The hand-off opens the file of the chosen name: the third file for the second name.
+    testsupport::clearOpenedUrls();
+    TListBox* list = Form1->ListNonInstal;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    boxes.clear();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Confirm), QStringList{kInstallQuestion});
+    EXPECT_EQ(testsupport::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(testFont(kMono))});
+
+    // Releasing unregisters the two fonts and never names the file that failed.
+    boxes.clear();
+    Form1->ReleaseLoadedFonts();
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")));
+    EXPECT_EQ(Form1->ListEnCours->Count(), 0);
+    EXPECT_EQ(Form1->ListNonInstal->Count(), 0);
+    EXPECT_EQ(Form1->ListInstal->Count(), 0);
+}
+
+TEST_F(ProgramTest, FontFormatsAndPathsOfEveryKindRegisterAndList)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"glyvarin-test-serif.ttf", "Glyvarin Test Serif"},
+        {"formats/glyvarin-test-otf.otf", "Glyvarin Test OTF"},
+        {"formats/glyvarin-test-collection.ttc", "Glyvarin Test Collection One"},
+        {"formats/NimbusSans-Regular.pfb", "Nimbus Sans"},
+        {"formats/glyvarin-test-woff.woff", "Glyvarin Test WOFF"},
+        {"formats/glyvarin-test-woff2.woff2", "Glyvarin Test WOFF2"},
+        {"Police d'essai « accentuée » \"été\".ttf", "Glyvarin Test Accent"},
+        {"dossier #2 à 100 %/Police « ré » 'n°3'.ttf", "Glyvarin Test Path"},
+    };
+    QStringList files;
+    QStringList faces;
+    for (const auto& [file, face] : cases) {
+        files.append(QString::fromUtf8(file));
+        faces.append(QString::fromUtf8(face));
+    }
+    search(boxes, files);
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList()) << "every file registers";
+    EXPECT_EQ(Form1->ListNonInstal->Items(), faces);
+    EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Collection Two")))
+        << "every face of a collection is registered";
+
+    // The hand-off gets the path whole, as a file URL whatever it holds.
+    testsupport::clearOpenedUrls();
+    Form1->ListNonInstal->setItemIndex(7);
+    Form1->ListNonInstalDblClick();
+    ASSERT_EQ(testsupport::openedUrls().size(), 1);
+    EXPECT_EQ(testsupport::openedUrls()[0].toLocalFile(), testFont(files[7]));
+    EXPECT_TRUE(QFile::exists(testsupport::openedUrls()[0].toLocalFile()));
+}
+
+TEST_F(ProgramTest, FilesThatAreNotFontsGiveNonInstalleeOnceAndNothingLater)
+{
+    QTemporaryDir folder;
+    const QString unreadable = folder.filePath(QStringLiteral("illisible.ttf"));
+    QFile::copy(testFont(kSans), unreadable);
+    QFile::setPermissions(unreadable, QFileDevice::Permissions());
+    QStringList files{"broken/empty.ttf",     "broken/random-bytes.ttf",
+                      "broken/truncated.ttf", "broken/glyvarin-test-eot.eot",
+                      "broken/directory.ttf", "broken/typed-but-missing.ttf"};
+    if (geteuid() != 0) // root reads any file
+        files.append(unreadable);
+
+    search(boxes, files);
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList(files.size(), QStringLiteral("Non Installée")));
+    EXPECT_EQ(Form1->ListNonInstal->Count(), 0);
+    EXPECT_EQ(Form1->ListNonInstal->ItemIndex(), -1);
+    EXPECT_EQ(Form1->ListEnCours->Count(), files.size());
+    EXPECT_EQ(Form1->EdFNI->Text(), QString::number(files.size()));
+    EXPECT_EQ(Form1->EdFI->Text(), QString::number(ScreenFonts().size()));
+    EXPECT_EQ(Form1->ListInstal->Count(), ScreenFonts().size());
+
+    // Neither the next search nor closing says "N'existe pas" for files that never registered.
+    boxes.clear();
+    search(boxes, {kSans});
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList());
+    Form1->close();
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList());
+    EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")));
+}
+
+TEST_F(ProgramTest, SearchingAgainReleasesThenLoadsInTheNewOrderAndCancelChangesNothing)
+{
+    search(boxes, {kSans, kSerif});
+    search(boxes, {kSerif, kSans});
+    EXPECT_TRUE(boxes.shownTexts().filter(QStringLiteral("N'existe pas")).isEmpty());
+    EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Serif", "Glyvarin Test Sans"}));
+    EXPECT_EQ(ScreenFonts().filter(QStringLiteral("Glyvarin Test S")).size(), 2) << "each face once";
+
+    boxes.queue({false, {}});
+    Form1->FileOpen1->trigger();
+    EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Serif", "Glyvarin Test Sans"}));
+    EXPECT_EQ(Form1->ListEnCours->Count(), 2);
+    EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Serif")));
+}
+
+TEST_F(ProgramTest, SearchIsReachedByCtrlOInBothWindowsAndByItsBarItem)
+{
+    const auto searches = [&] { return shownOfKind(boxes, dialogs::Kind::OpenFiles).size(); };
+    EXPECT_TRUE(Form1->FileOpen1->Dialog.MultiSelect);
+    EXPECT_TRUE(Form1->FileOpen1->Dialog.HideReadOnly);
+    EXPECT_TRUE(Form1->FileOpen1->Dialog.Resizable);
+
+    Form1->activateWindow();
+    QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(searches(), 1);
+
+    Form1->Action1->trigger(); // the sample window, shown and active
+    Form2->activateWindow();
+    QTest::keyClick(Form2->RE, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(searches(), 2);
+
+    QTest::mouseClick(Form1->ActionToolBar2->findChild<QToolButton*>(QStringLiteral("FileOpen1Item")), Qt::LeftButton);
+    EXPECT_EQ(searches(), 3);
+}
+
+TEST_F(ProgramTest, LoadedNamesAreDrawnInTheirFaceOnRowsTwiceTheLoadedSize)
+{
+    search(boxes, {kSans, kMono});
+    TListBox* list = Form1->ListNonInstal;
+    list->grab();
+    EXPECT_EQ(rowHeight(list, 0), 32);
+    EXPECT_EQ(list->Canvas()->Font().Size(), 16);
+    EXPECT_TRUE(list->Items().contains(list->Canvas()->Font().Name())) << "drawn in its own face";
+
+    // The selected row is drawn on the selection colour, the text one pixel in from its corner.
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    EXPECT_EQ(picture.pixelColor(first.right() - 2, first.bottom() - 2), list->palette().color(QPalette::Highlight));
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_EQ(picture.pixelColor(second.right() - 2, second.bottom() - 2), QColor(249, 255, 249));
+
+    QTest::mouseClick(Form1->UpDown2->findChildren<QToolButton*>().at(0), Qt::LeftButton);
+    EXPECT_EQ(LoadedSize, 17);
+    list->grab();
+    QCoreApplication::processEvents();
+    list->grab();
+    EXPECT_EQ(rowHeight(list, 0), 34);
+    EXPECT_EQ(Form2->RE->Font().Size(), 17);
+    EXPECT_EQ(Form1->SG2->Cells(1, 5), QStringLiteral("17"));
+    EXPECT_EQ(Form1->SG2->Cells(1, 6), QStringLiteral("-23"));
+
+    Form1->EdFNInst->setText(QStringLiteral("0"));
+    list->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowHeight(list, 0), 34) << "a height of zero changes nothing";
+}
+
+namespace {
+
+struct SizeCase {
+    const char* text;
+    const char* error; // nullptr: the size is taken
+    int size;          // LoadedSize afterwards
+    const char* row5;
+    const char* row6;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, LoadedSizeTextsGiveTheErrorBoxOrTheSize)
+{
+    const SizeCase cases[] = {
+        {"", "'' n'est pas une valeur entière correcte.", 16, "10", "-13"},
+        {"0", nullptr, 0, "0", "0"},
+        {"100", nullptr, 100, "100", "-133"},
+        {"2147483647", nullptr, 2147483647, "1500", "-2000"},
+        {"2147483648", "'2147483648' n'est pas une valeur entière correcte.", 2147483647, "1500", "-2000"},
+    };
+    search(boxes, {kSans});
+    TListBox* list = Form1->ListNonInstal;
+    for (const SizeCase& c : cases) {
+        boxes.clear();
+        Form1->EdFNInst->setText(QString::fromLatin1(c.text));
+        list->grab(); // drawing at any size must neither crash nor hang
+        QCoreApplication::processEvents();
+        list->grab();
+        if (c.error) {
+            ASSERT_EQ(boxes.shown().size(), 1) << c.text;
+            EXPECT_EQ(boxes.shown()[0].kind, dialogs::Kind::Error);
+            EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.error));
+        } else {
+            EXPECT_TRUE(boxes.shown().isEmpty()) << c.text;
+        }
+        EXPECT_EQ(LoadedSize, c.size) << c.text;
+        EXPECT_EQ(list->Count(), 1) << c.text;
+        EXPECT_EQ(Form1->SG2->Cells(1, 5), QString::fromLatin1(c.row5)) << c.text;
+        EXPECT_EQ(Form1->SG2->Cells(1, 6), QString::fromLatin1(c.row6)) << c.text;
+    }
+    EXPECT_EQ(Form2->RE->Font().Height(), -kMaxFontPixels);
+}
+
+TEST_F(ProgramTest, ChoosingALoadedNameAppliesItsFaceAtTheLoadedSizeInBlack)
+{
+    search(boxes, {kSans, kSerif});
+    Form2->RE->setFontColor(Qt::red);
+    Form1->EdFNInst->setText(QStringLiteral("20"));
+    const int gridSize = Form1->SG1->font().pixelSize();
+
+    TListBox* list = Form1->ListNonInstal;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(Form1->SG1->font().family(), QStringLiteral("Glyvarin Test Serif"));
+    EXPECT_EQ(Form1->SG1->font().pixelSize(), gridSize);
+    EXPECT_EQ(Form2->RE->Font().Name(), QStringLiteral("Glyvarin Test Serif"));
+    EXPECT_EQ(Form2->RE->Font().Size(), 20);
+    EXPECT_EQ(Form2->RE->DefaultColor(), QColor(Qt::black));
+    EXPECT_EQ(Form2->RE->Font().Color(), QColor(Qt::red)) << "the font object keeps its own colour";
+}
+
+TEST_F(ProgramTest, HandOffOpensNothingWithoutYesOrWithoutASelection)
+{
+    search(boxes, {kSans});
+    testsupport::clearOpenedUrls();
+    boxes.clear();
+    boxes.queue({false, {}});
+    Form1->ListNonInstalDblClick();
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Confirm), QStringList{kInstallQuestion});
+    EXPECT_TRUE(testsupport::openedUrls().isEmpty());
+
+    Form1->ReleaseLoadedFonts();
+    boxes.clear();
+    Form1->ListNonInstalDblClick(); // answered "&Oui" with the list empty
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Confirm), QStringList{kInstallQuestion});
+    EXPECT_TRUE(testsupport::openedUrls().isEmpty());
+}
