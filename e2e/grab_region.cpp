@@ -1,8 +1,11 @@
-// glyvarin-e2e-grab X Y WIDTH HEIGHT [PNG]
+// glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N] [PNG]
 //
-// Prints a fingerprint of the pixels of a rectangle of the X screen, as a person would see them, and
-// saves them as PNG when a file is named. The end-to-end tests compare fingerprints to see a control
-// change on screen.
+// Reads a rectangle of the X screen as a person would see it. Prints a fingerprint of its pixels, or
+// with --bands N, cuts it into N bands from top to bottom and prints one character per band: "1" when
+// the band holds a pixel of another colour than the rectangle's bottom right corner (its background),
+// "0" when it is plain; a control's frame, the outer two pixels, is not looked at. Saves the pixels as PNG when a file
+// is named. The end-to-end tests compare fingerprints to see a control change on screen, and count a list's drawn rows
+// with bands.
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,13 +14,38 @@
 
 #include <cstdio>
 
+namespace {
+
+QByteArray inkedBands(QImage pixels, int bands)
+{
+    constexpr int kFrame = 2;
+    pixels = pixels.copy(pixels.rect().adjusted(kFrame, kFrame, -kFrame, -kFrame));
+    const QRgb background = pixels.pixel(pixels.width() - 1, pixels.height() - 1);
+    QByteArray marks(bands, '0');
+    for (int y = 0; y < pixels.height(); ++y) {
+        const int band = y * bands / pixels.height();
+        for (int x = 0; x < pixels.width() && marks[band] == '0'; ++x) {
+            if (pixels.pixel(x, y) != background)
+                marks[band] = '1';
+        }
+    }
+    return marks;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 5) {
-        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [PNG]\n", stderr);
+    QStringList args = app.arguments();
+    int bands = 0;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--bands")); at > 0 && at + 1 < args.size()) {
+        bands = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
+    if (args.size() < 5 || bands < 0) {
+        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N] [PNG]\n", stderr);
         return 2;
     }
     const QImage pixels = QGuiApplication::primaryScreen()
@@ -28,11 +56,15 @@ int main(int argc, char** argv)
         std::fputs("glyvarin-e2e-grab: the screen could not be read\n", stderr);
         return 1;
     }
+    if (args.size() > 5 && !pixels.save(args[5]))
+        std::fprintf(stderr, "glyvarin-e2e-grab: could not save %s\n", qPrintable(args[5]));
+    if (bands > 0) {
+        std::printf("%s\n", inkedBands(pixels, bands).constData());
+        return 0;
+    }
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int y = 0; y < pixels.height(); ++y)
         hash.addData(QByteArrayView(pixels.constScanLine(y), pixels.width() * 4));
-    if (args.size() > 5 && !pixels.save(args[5]))
-        std::fprintf(stderr, "glyvarin-e2e-grab: could not save %s\n", qPrintable(args[5]));
     std::printf("%s\n", hash.result().toHex().constData());
     return 0;
 }

@@ -11,6 +11,7 @@ fail() {
 declare -A layout=(
     [BQuitte]="8 4 26 22"
     [ListInstal]="391 105 385 889"
+    [ListNonInstal]="2 103 385 889"
     [SG1]="782 105 467 465"
     [MemSel]="979 613 269 25"
     [BtSel]="1027 644 186 25"
@@ -53,11 +54,13 @@ grid_cell_point() {
     control_point SG1 $((1 + $1 * 29 + 14)) $((1 + $2 * 29 + 14))
 }
 
-# look_at NAME [PNG]: prints a fingerprint of what the control shows on screen now.
+# look_at NAME [--bands N] [PNG]: prints a fingerprint of what the control shows on screen now, or
+# with --bands, which of N bands from its top to its bottom hold anything but its background.
 look_at() {
     local left top width height
     read -r left top width height <<<"${layout[$1]:?unknown control $1}"
-    "$grab_tool" $((window_x + left)) $((window_y + top)) "$width" "$height" ${2:+"$2"} 2>/dev/null
+    shift
+    "$grab_tool" $((window_x + left)) $((window_y + top)) "$width" "$height" "$@" 2>/dev/null
 }
 
 # wait_for_window TITLE_REGEX: prints the id of the visible window whose title matches.

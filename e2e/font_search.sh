@@ -1,0 +1,64 @@
+# Searches three files with Ctrl+O, typing their paths into Qt's own file dialog: a font, a file that
+# is not a font, another font. Closes the one "Non Installée" box, sees two names drawn in the loaded
+# list, double-clicks the second, answers "&Oui", and checks that the third file went to xdg-open.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+fonts=$3
+
+# A recording xdg-open, first on the PATH the program sees.
+bin=$(mktemp -d)
+opened="$bin/opened"
+cat >"$bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >>"$opened"
+SCRIPT
+chmod +x "$bin/xdg-open"
+export PATH="$bin:$PATH"
+
+start_program "$1" "$2"
+xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+click_control ListInstal 20 6
+xdotool key --clearmodifiers ctrl+o
+dialog=$(wait_for_window '^Ouvrir') || fail "Ctrl+O opened no file dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 0.3
+xdotool type --delay 5 "\"$fonts/glyvarin-test-sans.ttf\" \"$fonts/broken/random-bytes.ttf\" \"$fonts/glyvarin-test-mono.ttf\""
+xdotool key Return
+
+box=$(for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Glyvarin$' | grep -vx "$main_window" && break
+    sleep 0.1
+done | head -n 1)
+[ -n "$box" ] || fail "no \"Non Installée\" box came"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+wait_for_no_box() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Glyvarin$' | grep -qvx "$main_window" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+wait_for_no_box || fail "the \"Non Installée\" box did not close"
+sleep 0.5
+kill -0 "$program_pid" || fail "the program ended during the search"
+
+# Rows of 32 pixels: two names drawn, nothing below them.
+rows=$(look_at ListNonInstal --bands 27 "${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png")
+[ "${rows:0:3}" = "110" ] || fail "the loaded list's rows read '$rows', not two names (see ${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png)"
+
+# shellcheck disable=SC2046
+xdotool mousemove $(control_point ListNonInstal 60 48) sleep 0.1 click --repeat 2 --delay 80 1
+confirm=$(wait_for_window '^Confirmer$') || fail "the double-click asked nothing"
+xdotool windowfocus --sync "$confirm" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do
+    [ -s "$opened" ] && break
+    sleep 0.1
+done
+[ "$(cat "$opened" 2>/dev/null)" = "file://$fonts/glyvarin-test-mono.ttf" ] ||
+    fail "xdg-open got '$(cat "$opened" 2>/dev/null)', not the third file"
+
+click_control BQuitte 12 11
+wait_for_exit
+echo "PASSED: three files searched, one refused, two names listed, the third file handed to xdg-open"
