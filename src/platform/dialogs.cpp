@@ -33,7 +33,7 @@ Answer ask(const Request& request, const std::function<Answer()>& realDialog)
 
 void ShowMessage(const QString& text)
 {
-    const dialogs::Request request{dialogs::Kind::Message, ProgramTitle(), text};
+    const dialogs::Request request{dialogs::Kind::Message, ProgramTitle(), text, {}};
     dialogs::ask(request, [&] {
         QMessageBox box(QMessageBox::NoIcon, request.title, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
@@ -43,7 +43,7 @@ void ShowMessage(const QString& text)
 
 bool MessageDlgConfirm(const QString& text)
 {
-    const dialogs::Request request{dialogs::Kind::Confirm, QStringLiteral("Confirmer"), text};
+    const dialogs::Request request{dialogs::Kind::Confirm, QStringLiteral("Confirmer"), text, {}};
     return dialogs::ask(request, [&] {
                QMessageBox box(QMessageBox::Question, request.title, text, QMessageBox::NoButton,
                                QApplication::activeWindow());
@@ -52,7 +52,7 @@ bool MessageDlgConfirm(const QString& text)
                box.setDefaultButton(yes);
                box.setEscapeButton(no);
                box.exec();
-               return dialogs::Answer{box.clickedButton() == yes, {}};
+               return box.clickedButton() == yes ? dialogs::Answer() : dialogs::Answer::refused();
            })
         .accepted;
 }
@@ -66,7 +66,7 @@ QString ErrorBoxText(const QString& message)
 
 void ShowErrorBox(const QString& message)
 {
-    const dialogs::Request request{dialogs::Kind::Error, ProgramTitle(), ErrorBoxText(message)};
+    const dialogs::Request request{dialogs::Kind::Error, ProgramTitle(), ErrorBoxText(message), {}};
     dialogs::ask(request, [&] {
         QMessageBox box(QMessageBox::Critical, request.title, request.text, QMessageBox::Ok,
                         QApplication::activeWindow());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -9,18 +10,25 @@
 // responder answers instead, so that tests never wait on a modal window.
 namespace dialogs {
 
-enum class Kind { Message, Error, Confirm, OpenFiles };
+enum class Kind { Message, Error, Confirm, OpenFiles, Colour };
 
 struct Request {
     Kind kind = Kind::Message;
     QString title;
-    QString text; // the message; for a file dialog, the file name it proposes
+    QString text;   // the message; for a file dialog, the file name it proposes
+    QColor colour;  // for a colour dialog, the colour it opens on
 };
 
-// How a box or dialog was closed: OK (or "&Oui") or not, and the full paths chosen in a file dialog.
+// How a box or dialog was closed: OK (or "&Oui") or not, the full paths chosen in a file dialog, the
+// colour chosen in a colour dialog.
 struct Answer {
     bool accepted = true;
     QStringList paths;
+    QColor colour;
+
+    static Answer refused() { return Answer{false, {}, {}}; }
+    static Answer withPaths(const QStringList& chosen) { return Answer{true, chosen, {}}; }
+    static Answer withColour(const QColor& chosen) { return Answer{true, {}, chosen}; }
 };
 
 using Responder = std::function<Answer(const Request&)>;

@@ -1,6 +1,7 @@
 #include "platform/file_dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -21,11 +22,11 @@ std::unique_ptr<QFileDialog> CreateOpenFileDialog(const TOpenDialog& settings, Q
 
 bool TOpenDialog::Execute()
 {
-    const dialogs::Request request{dialogs::Kind::OpenFiles, QString(), FileName};
+    const dialogs::Request request{dialogs::Kind::OpenFiles, QString(), FileName, {}};
     const dialogs::Answer answer = dialogs::ask(request, [&] {
         const std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(*this, QApplication::activeWindow());
-        const bool accepted = dialog->exec() == QDialog::Accepted;
-        return dialogs::Answer{accepted, accepted ? dialog->selectedFiles() : QStringList()};
+        return dialog->exec() == QDialog::Accepted ? dialogs::Answer::withPaths(dialog->selectedFiles())
+                                                   : dialogs::Answer::refused();
     });
     if (!answer.accepted)
         return false;
@@ -35,4 +36,18 @@ bool TOpenDialog::Execute()
     if (!Files.isEmpty())
         FileName = Files.first();
     return true;
+}
+
+bool TColorDialog::Execute()
+{
+    const dialogs::Request request{dialogs::Kind::Colour, QString(), QString(), Color};
+    const dialogs::Answer answer = dialogs::ask(request, [&] {
+        QColorDialog dialog(Color, QApplication::activeWindow());
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        return dialog.exec() == QDialog::Accepted ? dialogs::Answer::withColour(dialog.selectedColor())
+                                                  : dialogs::Answer::refused();
+    });
+    if (answer.accepted)
+        Color = answer.colour;
+    return answer.accepted;
 }

@@ -39,6 +39,11 @@ struct TSaveTextFileDialog {
     QString DefaultExt;
 };
 
+// A colour dialog: it opens on its colour, black at first, and keeps the colour chosen with OK. The
+// custom colours defined in it are Qt's, kept for the run and shared by every colour dialog.
 struct TColorDialog {
     QColor Color = Qt::black;
+
+    // Opens the dialog; true on OK, with Color set.
+    bool Execute();
 };

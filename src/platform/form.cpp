@@ -47,3 +47,10 @@ void TForm::closeEvent(QCloseEvent* event)
     if (m_endsRun)
         QCoreApplication::quit();
 }
+
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}

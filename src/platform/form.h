@@ -18,6 +18,9 @@ public:
     // The window's font with its colour; controls that take their font from the window follow it.
     void setFontAndColor(const QFont& font, const QColor& colour);
 
+    // Shows the window and brings it to the front, with the keyboard.
+    void Show();
+
     // Closing this window ends the run (the application's main window).
     void setEndsRunOnClose(bool ends) { m_endsRun = ends; }
 

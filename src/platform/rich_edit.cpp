@@ -1,8 +1,11 @@
 #include "platform/rich_edit.h"
 
 #include "platform/rtf/document_file.h"
+#include "platform/application.h"
 #include "platform/palette.h"
 
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextFragment>
@@ -80,9 +83,16 @@ void TRichEdit::Clear()
     setCurrentCharFormat(QTextCharFormat());
 }
 
-void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested)
+void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
 {
-    m_encoding = loadDocumentFile(*document(), path, m_plainText, requested);
+    // With no page size the document is not laid out while it fills. Giving the size back lays it out
+    // as a whole new document, which Qt does lazily: the first page at once, the rest in the
+    // background. Laid out as it fills, a 10 MB file froze the window for seconds.
+    QTextDocument* text = document();
+    const QSizeF pageSize = text->pageSize();
+    text->setPageSize(QSizeF(0, 0));
+    const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
+    m_encoding = loadDocumentFile(*text, path, m_plainText, requested, withoutMark);
     moveCursor(QTextCursor::Start);
 }
 
@@ -152,4 +162,11 @@ void TRichEdit::setSelectionStyle(TextStyle style, bool on)
         break;
     }
     mergeCurrentCharFormat(change);
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        RunHandler(OnDblClick);
 }

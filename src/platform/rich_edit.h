@@ -2,6 +2,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 #include "platform/font.h"
 #include "platform/rtf/text_encoding.h"
 
@@ -43,11 +45,19 @@ public:
     // The encoding of the last file loaded whole; None until the first load. Plain-text saves use it.
     TextEncoding SampleEncoding() const { return m_encoding; }
     // Replaces the whole document by the file, as plain text or RTF by PlainText, decoded with
-    // `requested` or, with None, with the encoding its byte-order mark announces. A successful load
-    // sets the sample encoding; a failed one throws the platform error and changes nothing.
-    void LoadFromFile(const QString& path, TextEncoding requested = TextEncoding::None);
+    // `requested` or, with None, with the encoding its byte-order mark announces, `withoutMark` for a
+    // file with none. A successful load sets the sample encoding; a failed one throws the platform
+    // error and changes nothing.
+    void LoadFromFile(const QString& path, TextEncoding requested = TextEncoding::None,
+                      TextEncoding withoutMark = TextEncoding::Ansi);
     // Writes the whole document, as plain text in the sample encoding or as RTF by PlainText.
     void SaveToFile(const QString& path) const;
+
+    // A double-click of the left button, after the control's own (which selects a word).
+    std::function<void()> OnDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void setFontObject(const TFont& font);

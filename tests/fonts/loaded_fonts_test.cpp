@@ -37,7 +37,7 @@ void search(testsupport::DialogAnswers& boxes, const QStringList& relativePaths)
     QStringList paths;
     for (const QString& path : relativePaths)
         paths.append(path.startsWith(QLatin1Char('/')) ? path : testFont(path));
-    boxes.queue({true, paths});
+    boxes.queue(dialogs::Answer::withPaths(paths));
     Form1->FileOpen1->trigger();
 }
 
@@ -180,7 +180,7 @@ TEST_F(ProgramTest, SearchingAgainReleasesThenLoadsInTheNewOrderAndCancelChanges
     EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Serif", "Glyvarin Test Sans"}));
     EXPECT_EQ(ScreenFonts().filter(QStringLiteral("Glyvarin Test S")).size(), 2) << "each face once";
 
-    boxes.queue({false, {}});
+    boxes.queue(dialogs::Answer::refused());
     Form1->FileOpen1->trigger();
     EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Serif", "Glyvarin Test Sans"}));
     EXPECT_EQ(Form1->ListEnCours->Count(), 2);
@@ -305,7 +305,7 @@ TEST_F(ProgramTest, HandOffOpensNothingWithoutYesOrWithoutASelection)
     search(boxes, {kSans});
     testsupport::clearOpenedUrls();
     boxes.clear();
-    boxes.queue({false, {}});
+    boxes.queue(dialogs::Answer::refused());
     Form1->ListNonInstalDblClick();
     EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Confirm), QStringList{kInstallQuestion});
     EXPECT_TRUE(testsupport::openedUrls().isEmpty());

@@ -96,14 +96,19 @@ TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
     file.close();
 
     TRichEdit edit(nullptr);
+    edit.resize(300, 200);
+    edit.show();
+    const QSizeF pageSize = edit.document()->pageSize();
     EXPECT_EQ(edit.SampleEncoding(), TextEncoding::None);
     edit.LoadFromFile(utf16);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
     EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(edit.document()->pageSize(), pageSize) << "laid out at the control's width again";
 
     EXPECT_THROW(edit.LoadFromFile(folder.filePath(QStringLiteral("absent.txt"))), EPlatformError);
     EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(edit.document()->pageSize(), pageSize) << "also after a failed load";
 
     const QString copy = folder.filePath(QStringLiteral("copy.txt"));
     edit.AppendLine(QStringLiteral("c"));

@@ -9,6 +9,8 @@ DialogAnswers::DialogAnswers()
 {
     dialogs::setResponder([this](const dialogs::Request& request) {
         m_shown.append(request);
+        if (m_look)
+            m_look(request);
         if (m_answers.empty())
             return dialogs::Answer{};
         dialogs::Answer answer = m_answers.front();

@@ -38,10 +38,15 @@ QString fullPath(const QString& path)
 
 QByteArray readWholeFile(const QString& path)
 {
+    const auto cannotOpen = [&](const QString& reason) {
+        return EPlatformError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fullPath(path), reason));
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EPlatformError(
-            QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fullPath(path), file.errorString()));
+        throw cannotOpen(file.errorString());
+    if (file.size() > kLargestDocumentFile)
+        throw cannotOpen(QStringLiteral("Le fichier est trop volumineux : l'exemple ouvre %1 Mo au plus")
+                             .arg(kLargestDocumentFile / (1024 * 1024)));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
@@ -56,7 +61,8 @@ struct DecodedText {
 DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
     // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
-    QStringDecoder decoder(converterEncoding(encoding));
+    // Stateless: an incomplete sequence at the very end becomes a replacement character, not nothing.
+    QStringDecoder decoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
     DecodedText decoded;
     decoded.text = decoder.decode(bytes);
 
@@ -105,10 +111,16 @@ TextEncoding detectTextEncoding(QByteArrayView bytes)
     }
 }
 
-TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested)
+TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
+                              TextEncoding withoutMark)
 {
     const QByteArray bytes = readWholeFile(path);
-    const TextEncoding encoding = requested == TextEncoding::None ? detectTextEncoding(bytes) : requested;
+    TextEncoding encoding = requested;
+    if (encoding == TextEncoding::None) {
+        encoding = detectTextEncoding(bytes);
+        if (encoding == TextEncoding::Ansi)
+            encoding = withoutMark;
+    }
 
     if (!plainText && rtf::readRtf(bytes, document))
         return encoding;

@@ -10,6 +10,10 @@ class QTextDocument;
 // Whole-file load and save of the sample document, as RTF or as plain text. Errors are thrown as
 // EPlatformError with the program's own texts.
 
+// The largest file the sample loads: 10 MB of text loads in well under a second, while a file of
+// hundreds of megabytes would exhaust memory as a document.
+constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
+
 // Replaces the whole content of `document` with the file at `path` and returns the encoding used,
 // which becomes the sample encoding.
 // - plainText: the bytes are decoded as text; every CR LF, lone CR and lone LF ends a paragraph and
@@ -18,11 +22,13 @@ class QTextDocument;
 //   when they are not text either (a NUL byte in a narrow encoding, an odd number of bytes in
 //   UTF-16) the load fails with "Erreur au chargement du flux".
 // - requested: the encoding to decode with, or TextEncoding::None to let the first bytes decide:
-//   FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8, anything else Ansi. A byte-order mark never
-//   becomes text. An RTF load reports the same encoding.
-// A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>".
+//   FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8, anything else `withoutMark` (Ansi unless given).
+//   A byte-order mark never becomes text. An RTF load reports the same encoding.
+// A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>", a
+// file larger than kLargestDocumentFile too, with a reason that says so.
 // On any error the document is left as it was.
-TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested);
+TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
+                              TextEncoding withoutMark = TextEncoding::Ansi);
 
 // Writes the whole document to `path`, replacing any file there only once the new one is complete.
 // - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by
