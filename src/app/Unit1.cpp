@@ -369,6 +369,7 @@ void TForm1::connectHandlers()
     BTEffac->OnClick = [this] { BTEffacClick(); };
 
     Action1->OnExecute = [this] { Action1Execute(); };
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 }
 
 void TForm1::FormShow()

@@ -118,6 +118,7 @@ public:
 
     // Sample window.
     void Action1Execute();
+    void SpeedButton1Click();
 
 private:
     void createControls();

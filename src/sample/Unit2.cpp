@@ -110,6 +110,10 @@ void TForm2::createCommands()
     EditPaste1->OnExecute = [this] { RE->paste(); };
     EditSelectAll1->OnExecute = [this] { RE->selectAll(); };
     EditUndo1->OnExecute = [this] { RE->undo(); };
+    Action1->OnExecute = [this] { Action1Execute(); };
+    Action3->OnExecute = [this] { Action3Execute(); };
+    Action4->OnExecute = [this] { Action4Execute(); };
+    RE->OnDblClick = [this] { REDblClick(); };
 
     // The standard commands follow the state of the rich-text control they act on.
     connect(RE, &QTextEdit::selectionChanged, this, &TForm2::updateCommands);

@@ -33,6 +33,10 @@ public:
     std::unique_ptr<TOpenTextFileDialog> OTFD2;
 
     void FormCreate();
+    void Action1Execute();
+    void Action3Execute();
+    void Action4Execute();
+    void REDblClick();
 
 private:
     void createCommands();

@@ -24,7 +24,5 @@ void TForm1::Action1Execute()
         Form2->hide();
         return;
     }
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    Form2->Show();
 }
