@@ -25,13 +25,7 @@ sleep 0.3
 xdotool type --delay 5 "\"$fonts/glyvarin-test-sans.ttf\" \"$fonts/broken/random-bytes.ttf\" \"$fonts/glyvarin-test-mono.ttf\""
 xdotool key Return
 
-box=$(for _ in $(seq 50); do
-    xdotool search --onlyvisible --name '^Glyvarin$' | grep -vx "$main_window" && break
-    sleep 0.1
-done | head -n 1)
-[ -n "$box" ] || fail "no \"Non Installée\" box came"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
+answer_box '^Glyvarin$' Return || fail "no \"Non Installée\" box came"
 wait_for_no_box() {
     for _ in $(seq 50); do
         xdotool search --onlyvisible --name '^Glyvarin$' | grep -qvx "$main_window" || return 0
@@ -49,9 +43,7 @@ rows=$(look_at ListNonInstal --bands 27 "${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png
 
 # shellcheck disable=SC2046
 xdotool mousemove $(control_point ListNonInstal 60 48) sleep 0.1 click --repeat 2 --delay 80 1
-confirm=$(wait_for_window '^Confirmer$') || fail "the double-click asked nothing"
-xdotool windowfocus --sync "$confirm" 2>/dev/null || true
-xdotool key Return
+answer_box '^Confirmer$' Return || fail "the double-click asked nothing"
 for _ in $(seq 50); do
     [ -s "$opened" ] && break
     sleep 0.1

@@ -17,6 +17,8 @@ declare -A layout=(
     [BtSel]="1027 644 186 25"
     [BEdSel]="1033 675 180 25"
     [ActionToolBar1]="938 36 301 25"
+    [SpeedButton1]="407 37 114 25"
+    [SampleWindow]="660 131 697 686"
 )
 
 # start_program EXE GRAB: starts Glyvarin in a fresh temporary folder, waits for its main window and
@@ -84,6 +86,31 @@ wait_for_no_window() {
         sleep 0.1
     done
     return 1
+}
+
+# wait_for_other_window TITLE_REGEX: prints the id of a visible window with that title other than the
+# main window (a message box bears the program's title too).
+wait_for_other_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$main_window" | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# answer_box TITLE_REGEX KEY: waits for a box other than the main window, gives it the keyboard and
+# presses KEY in it.
+answer_box() {
+    local box
+    box=$(wait_for_other_window "$1") || return 1
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    sleep 0.2
+    xdotool key "$2"
 }
 
 # click_at X Y: a left click at a point of the screen. (No --sync: it waits for a move that never comes

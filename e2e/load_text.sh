@@ -1,0 +1,25 @@
+# Clicks "Charge un texte", types the path of a UTF-8 file of accented French text into Qt's file
+# dialog, closes the closing message, and sees the sample window shown.
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+
+text_dir=$(mktemp -d)
+printf 'Voix ambiguë d’un cœur qui au zéphyr préfère les jattes de kiwis.\n' >"$text_dir/texte-francais.txt"
+
+start_program "$1" "$2"
+xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+click_control SpeedButton1 57 12
+dialog=$(wait_for_window '^Ouvrir') || fail "\"Charge un texte\" opened no file dialog"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+sleep 0.3
+xdotool type --delay 5 "$text_dir/texte-francais.txt"
+xdotool key Return
+answer_box '^Glyvarin$' Return || fail "no closing message came"
+wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
+sleep 0.3
+look_at SampleWindow "${TMPDIR:-/tmp}/glyvarin-e2e-sample.png" >/dev/null || true
+kill -0 "$program_pid" || fail "the program ended after loading the text"
+
+click_control BQuitte 12 11
+wait_for_exit
+echo "PASSED: a UTF-8 text loaded through Qt's file dialog, the closing message closed, the sample window shown"
