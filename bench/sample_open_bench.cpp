@@ -1,0 +1,90 @@
+// sample_open_bench: opens a 10 MB RTF file and a 10 MB text file in the shown sample window with
+// "Ou&vrir", as a user does (the dialog's answer and the message boxes are given at once), on Qt's
+// offscreen platform. For each it prints the time from the dialog's OK to the first page painted, and
+// the longest time the event loop stays blocked from the OK until the window has been idle for two
+// seconds (the load itself, then whatever the text control does after it).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Unit1.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+#include "sample/Unit2.h"
+#include "sample_files.h"
+
+namespace {
+
+struct Figures {
+    double firstPageMs = 0;
+    double longestBlockMs = 0;
+};
+
+// The event loop's longest stall while it runs for `ms`: the widest gap between two turns of a timer
+// that asks to run every millisecond.
+double longestStall(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    double longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, (now - last) / 1e6);
+        last = now;
+    });
+    tick.start(1);
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return longest;
+}
+
+Figures openInSample(const QString& path)
+{
+    FillDefaultSample();
+    QCoreApplication::processEvents();
+    dialogs::setResponder([&](const dialogs::Request& request) {
+        return request.kind == dialogs::Kind::OpenFiles ? dialogs::Answer::withPaths({path}) : dialogs::Answer();
+    });
+    Figures figures;
+    QElapsedTimer clock;
+    clock.start();
+    Form2->Action1->trigger();
+    QPixmap page = Form2->RE->viewport()->grab();
+    figures.firstPageMs = clock.nsecsElapsed() / 1e6;
+    figures.longestBlockMs = std::max(figures.firstPageMs, longestStall(2000));
+    dialogs::setResponder({});
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication app(argc, argv);
+    const SampleFiles& files = sampleFiles();
+    Form1 = new TForm1;
+    Form2 = new TForm2(Form1);
+    Form1->show();
+    Form1->Action1Execute();
+    QCoreApplication::processEvents();
+
+    std::printf("%-22s %10s %16s %18s\n", "file", "MB", "first page (ms)", "longest block (ms)");
+    const std::pair<const char*, QString> cases[] = {{"RTF (sample.rtf)", files.rtfPath},
+                                                     {"UTF-8 text (sample.txt)", files.textPath}};
+    for (const auto& [what, path] : cases) {
+        const Figures figures = openInSample(path);
+        std::printf("%-22s %10.1f %16.0f %18.0f\n", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs,
+                    figures.longestBlockMs);
+    }
+    delete Form1;
+    return 0;
+}
