@@ -28,6 +28,19 @@ TFileOpen::TFileOpen(QObject* parent, const QString& caption) : TAction(parent, 
     };
 }
 
+TFilePrintSetup::TFilePrintSetup(QObject* parent, const QString& caption) : TAction(parent, caption)
+{
+    OnExecute = [this] {
+        if (ExecutePrinterSetupDialog() && OnAccept)
+            OnAccept();
+    };
+}
+
+TFilePageSetup::TFilePageSetup(QObject* parent, const QString& caption) : TAction(parent, caption)
+{
+    OnExecute = [this] { Dialog.Execute(); };
+}
+
 TActionToolBar::TActionToolBar(QWidget* parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/file_dialogs.h"
+#include "platform/printer.h"
 
 class QHBoxLayout;
 
@@ -23,6 +24,13 @@ public:
     QString Category() const { return m_category; }
     void setImageIndex(int index) { m_imageIndex = index; }
     int ImageIndex() const { return m_imageIndex; }
+
+    // Runs the command from a handler: an error it throws goes on to that handler.
+    void Execute()
+    {
+        if (OnExecute)
+            OnExecute();
+    }
 
     std::function<void()> OnExecute;
 
@@ -40,6 +48,25 @@ public:
 
     TOpenDialog Dialog;
     std::function<void()> OnAccept;
+};
+
+// The standard print-setup command: running it opens the printer-setup dialog on the current printer,
+// and OnAccept runs when the user closes it with OK; nothing happens on cancel.
+class TFilePrintSetup : public TAction {
+    Q_OBJECT
+public:
+    TFilePrintSetup(QObject* parent, const QString& caption);
+
+    std::function<void()> OnAccept;
+};
+
+// The standard page-setup command: running it opens its page-setup dialog.
+class TFilePageSetup : public TAction {
+    Q_OBJECT
+public:
+    TFilePageSetup(QObject* parent, const QString& caption);
+
+    TPageSetupDialog Dialog;
 };
 
 // A bar of command buttons laid side by side with no spacing. Each item shows its own caption

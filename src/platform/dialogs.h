@@ -10,7 +10,7 @@
 // responder answers instead, so that tests never wait on a modal window.
 namespace dialogs {
 
-enum class Kind { Message, Error, Confirm, OpenFiles, Colour };
+enum class Kind { Message, Error, Confirm, OpenFiles, SaveFile, Colour, PrintSetup, PageSetup };
 
 struct Request {
     Kind kind = Kind::Message;
@@ -19,8 +19,9 @@ struct Request {
     QColor colour;  // for a colour dialog, the colour it opens on
 };
 
-// How a box or dialog was closed: OK (or "&Oui") or not, the full paths chosen in a file dialog, the
-// colour chosen in a colour dialog.
+// How a box or dialog was closed: OK (or "&Oui") or not, the full paths chosen in a file dialog (in
+// the printer-setup dialog, the PDF file chosen to print to, if any), the colour chosen in a colour
+// dialog.
 struct Answer {
     bool accepted = true;
     QStringList paths;

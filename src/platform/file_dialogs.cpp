@@ -51,3 +51,51 @@ bool TColorDialog::Execute()
         Color = answer.colour;
     return answer.accepted;
 }
+
+QStringList NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1String("*.*"), QLatin1String("*"));
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i], patterns));
+    }
+    return filters;
+}
+
+std::unique_ptr<QFileDialog> CreateSaveFileDialog(const TSaveTextFileDialog& settings, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setSizeGripEnabled(settings.Resizable);
+    dialog->setDefaultSuffix(settings.DefaultExt);
+    const QStringList filters = NameFilters(settings.Filter);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        dialog->selectNameFilter(filters.value(settings.FilterIndex - 1, filters.first()));
+    }
+    dialog->selectFile(settings.FileName);
+    return dialog;
+}
+
+bool TSaveTextFileDialog::Execute()
+{
+    const dialogs::Request request{dialogs::Kind::SaveFile, QString(), FileName, {}};
+    const dialogs::Answer answer = dialogs::ask(request, [&] {
+        const std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(*this, QApplication::activeWindow());
+        return dialog->exec() == QDialog::Accepted ? dialogs::Answer::withPaths(dialog->selectedFiles())
+                                                   : dialogs::Answer::refused();
+    });
+    if (!answer.accepted || answer.paths.isEmpty())
+        return false;
+    QString path = QFileInfo(answer.paths.first()).absoluteFilePath();
+    if (QFileInfo(path).suffix().isEmpty() && !DefaultExt.isEmpty())
+        path += QLatin1Char('.') + DefaultExt;
+    FileName = path;
+    return true;
+}

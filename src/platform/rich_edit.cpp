@@ -1,15 +1,21 @@
 #include "platform/rich_edit.h"
 
-#include "platform/rtf/document_file.h"
-#include "platform/application.h"
-#include "platform/palette.h"
-
+#include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTextFragment>
 #include <QTextCursor>
+#include <QTextFragment>
+#include <QTextFrame>
+
+#include "platform/application.h"
+#include "platform/convert.h"
+#include "platform/palette.h"
+#include "platform/printer.h"
+#include "platform/rtf/document_file.h"
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 {
@@ -83,7 +89,7 @@ void TRichEdit::Clear()
     setCurrentCharFormat(QTextCharFormat());
 }
 
-void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
+template <class Fill> void TRichEdit::refill(Fill fill)
 {
     // With no page size the document is not laid out while it fills. Giving the size back lays it out
     // as a whole new document, which Qt does lazily: the first page at once, the rest in the
@@ -92,8 +98,26 @@ void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEn
     const QSizeF pageSize = text->pageSize();
     text->setPageSize(QSizeF(0, 0));
     const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
-    m_encoding = loadDocumentFile(*text, path, m_plainText, requested, withoutMark);
+    fill(*text);
+}
+
+void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
+{
+    refill([&](QTextDocument& text) {
+        m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark);
+    });
     moveCursor(QTextCursor::Start);
+}
+
+void TRichEdit::setLines(const QStringList& lines)
+{
+    refill([&](QTextDocument& text) {
+        const bool undoWasEnabled = text.isUndoRedoEnabled();
+        text.setUndoRedoEnabled(false);
+        text.setPlainText(lines.join(QLatin1Char('\n')));
+        text.setUndoRedoEnabled(undoWasEnabled);
+    });
+    setCurrentCharFormat(QTextCharFormat());
 }
 
 void TRichEdit::SaveToFile(const QString& path) const
@@ -169,4 +193,40 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* event)
     QTextEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && OnDblClick)
         RunHandler(OnDblClick);
+}
+
+void TRichEdit::Print(const QString& title) const
+{
+    QPrinter& printer = Printer();
+    printer.setDocName(title);
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+
+    // The document is laid out at the screen's 96 pixels per inch, as it is shown, on pages as large
+    // as the printable area, then painted scaled to the printer's resolution.
+    const QRectF printable = printer.pageRect(QPrinter::Inch);
+    const QSizeF page(printable.width() * kPixelsPerInch, printable.height() * kPixelsPerInch);
+    const std::unique_ptr<QTextDocument> pages(document()->clone());
+    QTextFrameFormat root = pages->rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setPadding(0);
+    pages->rootFrame()->setFrameFormat(root);
+    pages->setPageSize(page);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, DefaultColor());
+    QPainter painter(&printer);
+    painter.scale(printer.logicalDpiX() / qreal(kPixelsPerInch), printer.logicalDpiY() / qreal(kPixelsPerInch));
+    const int count = pages->pageCount();
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.translate(0, -i * page.height());
+        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        painter.setClipRect(context.clip);
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
 }

@@ -30,6 +30,8 @@ public:
     void Clear();
     // Adds a paragraph at the end, in the default format.
     void AppendLine(const QString& text);
+    // Replaces the whole text by these lines, each a paragraph in the default format.
+    void setLines(const QStringList& lines);
 
     // The standard bold, italic and underline commands: a style counts as set when the whole
     // selection (or, with none, the caret's format) has it; setting applies to the selection, or
@@ -53,6 +55,11 @@ public:
     // Writes the whole document, as plain text in the sample encoding or as RTF by PlainText.
     void SaveToFile(const QString& path) const;
 
+    // Prints the whole document on the current printer as one job of that title: laid out over the
+    // whole printable area of the page with no margin of its own, in its formats, on as many pages as
+    // it needs.
+    void Print(const QString& title) const;
+
     // A double-click of the left button, after the control's own (which selects a word).
     std::function<void()> OnDblClick;
 
@@ -61,6 +68,8 @@ protected:
 
 private:
     void setFontObject(const TFont& font);
+    // Runs `fill` on the document with no layout, then lays the document out anew (see LoadFromFile).
+    template <class Fill> void refill(Fill fill);
 
     TFont m_font;
     bool m_plainText = true;
