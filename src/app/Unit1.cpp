@@ -244,9 +244,11 @@ void TForm1::createCommands()
     FileOpen1->Dialog.HideReadOnly = true;
     FileOpen1->Dialog.MultiSelect = true;
     FileOpen1->Dialog.Resizable = true;
-    FilePrintSetup1 = command("FilePrintSetup1", QStringLiteral("Configurer l'impression et/ou Imprime"), 2, file);
+    FilePrintSetup1 = describe(new TFilePrintSetup(ActionManager1, QStringLiteral("Configurer l'impression et/ou Imprime")),
+                               "FilePrintSetup1", 2, file);
     FilePrintSetup1->setHint(QStringLiteral("Configurer l'impression"));
-    FilePageSetup1 = command("FilePageSetup1", QStringLiteral("Configurer la page"), 3, file);
+    FilePageSetup1 = describe(new TFilePageSetup(ActionManager1, QStringLiteral("Configurer la page")), "FilePageSetup1",
+                              3, file);
     Action1 = command("Action1", QStringLiteral("Voir ou cacher l'exemple"), 34, QString());
     Action1->setHint(QStringLiteral("Voir ou cacher la fenêtre Exemple"));
 
@@ -268,6 +270,8 @@ void TForm1::createCommands()
     STFD = std::make_unique<TSaveTextFileDialog>();
     STFD->DefaultExt = QStringLiteral("rtf");
     STFD->Filter = QStringLiteral("Fichier texte *.*|*.*| Fichier texte formaté *.RTF|*.rtf");
+    STFD->HideReadOnly = true;
+    STFD->Resizable = true;
 
     ToolBar1 = named(new TToolBar(Panel1), "ToolBar1");
     ToolBar1->setGeometry(4, 27, 423, 23);
@@ -370,6 +374,14 @@ void TForm1::connectHandlers()
 
     Action1->OnExecute = [this] { Action1Execute(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+
+    N11->OnExecute = [this] { N11Click(); };
+    N21->OnExecute = [this] { N21Click(); };
+    N31->OnExecute = [this] { N31Click(); };
+    ImprimerlExempleauformatRTF1->OnExecute = [this] { ImprimerlExempleauformatRTF1Click(); };
+    Imprimelalistedespolicesnoninstalles1->OnExecute = [this] { Imprimelalistedespolicesnoninstalles1Click(); };
+    Imprimelalistedespolicesinstalles1->OnExecute = [this] { Imprimelalistedespolicesinstalles1Click(); };
+    FilePrintSetup1->OnAccept = [this] { FilePrintSetup1Accept(); };
 }
 
 void TForm1::FormShow()

@@ -53,8 +53,8 @@ public:
     TEdit* EdZoom;
     QObject* ActionManager1;
     TFileOpen* FileOpen1;
-    TAction* FilePrintSetup1;
-    TAction* FilePageSetup1;
+    TFilePrintSetup* FilePrintSetup1;
+    TFilePageSetup* FilePageSetup1;
     TAction* Action1;
     TAction* EditCut1;
     TAction* EditCopy1;
@@ -119,6 +119,15 @@ public:
     // Sample window.
     void Action1Execute();
     void SpeedButton1Click();
+
+    // Saving and printing.
+    void N11Click();
+    void N21Click();
+    void N31Click();
+    void ImprimerlExempleauformatRTF1Click();
+    void Imprimelalistedespolicesnoninstalles1Click();
+    void Imprimelalistedespolicesinstalles1Click();
+    void FilePrintSetup1Accept();
 
 private:
     void createControls();

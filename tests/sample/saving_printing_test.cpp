@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "platform/printer.h"
+#include "platform/screen_fonts.h"
+#include "support/program.h"
+
+using testsupport::ProgramTest;
+
+namespace {
+
+class SavingPrintingTest : public ProgramTest {
+protected:
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QByteArray bytesOf(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    // The dialogs this command showed, by kind.
+    QList<dialogs::Request> shown(dialogs::Kind kind) const
+    {
+        QList<dialogs::Request> requests;
+        for (const dialogs::Request& request : boxes.shown()) {
+            if (request.kind == kind)
+                requests.append(request);
+        }
+        return requests;
+    }
+
+    void printTo(const QString& name) { boxes.queue(dialogs::Answer::withPaths({path(name)})); }
+
+    QTemporaryDir folder;
+};
+
+QByteArray linesEndedByCrLf(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QStringLiteral("<%1 failed>").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What pdfinfo says of a field ("Pages", "Title", "Page size").
+QString pdfInfo(const QString& pdf, const QString& field)
+{
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
+    return line.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
+}
+
+QString pdfText(const QString& pdf, int page = 0)
+{
+    QStringList arguments;
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return run(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+}
+
+// The top-left corner of the first word on the first page, in points.
+QPointF firstWordCorner(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+    const QRegularExpressionMatch first = word.match(html);
+    return first.hasMatch() ? QPointF(first.captured(1).toDouble(), first.captured(2).toDouble()) : QPointF(-1, -1);
+}
+
+} // namespace
+
+TEST_F(SavingPrintingTest, DropDownButtonsAreGreyedYetOpenTheirMenuOnAPressAndTakeTheKeyboard)
+{
+    for (TToolButton* button : {Form1->ToolButton1, Form1->ToolButton2}) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(128, 128, 128));
+    }
+    // The menu runs its own loop while it is open: look at it from a timer, then close it by the keyboard.
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu, Form1->PopupMenu1);
+        EXPECT_GE(menu->geometry().top(), Form1->ToolButton1->mapToGlobal(QPoint(0, Form1->ToolButton1->height())).y())
+            << "under the button";
+        for (const QAction* item : menu->actions())
+            seen.append(item->text());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return); // the third item
+    });
+    boxes.queue(dialogs::Answer::refused());
+    QTest::mousePress(Form1->ToolButton1, Qt::LeftButton);
+    EXPECT_EQ(seen, (QStringList{"Sauvegarder l'Exemple au format RTF", "Sauve la liste des polices non installées",
+                                 "Sauve la liste des polices installées"}));
+    ASSERT_EQ(shown(dialogs::Kind::SaveFile).size(), 1);
+    EXPECT_EQ(shown(dialogs::Kind::SaveFile)[0].text, QStringLiteral("ListePolicesSystem.txt"));
+
+    QTimer::singleShot(50, [&] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape); });
+    QTest::mousePress(Form1->ToolButton2, Qt::LeftButton);
+    EXPECT_EQ(shown(dialogs::Kind::PrintSetup).size(), 0) << "Escape closes the menu and runs nothing";
+}
+
+TEST_F(SavingPrintingTest, SampleIsSavedAsRtfUnderTheChosenName)
+{
+    QTextCursor cursor(Form2->RE->document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Gras "), bold);
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("Exemple.rtf"))}));
+    Form1->N11->trigger();
+
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form2->RE->PlainText());
+    ASSERT_EQ(shown(dialogs::Kind::SaveFile).size(), 1);
+    EXPECT_EQ(shown(dialogs::Kind::SaveFile)[0].text, QStringLiteral("Exemple.rtf"));
+    EXPECT_EQ(Form1->STFD->FilterIndex, 2);
+    const QByteArray rtf = bytesOf(QStringLiteral("Exemple.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << "no byte-order mark";
+    EXPECT_TRUE(rtf.contains("\\b Gras")) << rtf.left(400).toStdString();
+    EXPECT_TRUE(rtf.contains(Form2->RE->Font().Name().toLatin1())) << "the family the sample asks for";
+}
+
+TEST_F(SavingPrintingTest, SaveDialogHasTheFiltersAndAddsRtfToANameWithoutExtension)
+{
+    EXPECT_EQ(NameFilters(Form1->STFD->Filter),
+              (QStringList{"Fichier texte *.* (*)", " Fichier texte formaté *.RTF (*.rtf)"}));
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(*Form1->STFD, nullptr);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("rtf"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("liste"))}));
+    Form1->N31->trigger();
+    EXPECT_EQ(bytesOf(QStringLiteral("liste.rtf")), linesEndedByCrLf(Form1->ListInstal->Items()))
+        << "plain text in a file named .rtf, also under the first filter entry";
+}
+
+TEST_F(SavingPrintingTest, ListsAreSavedOneEntryPerLineInTheSampleEncoding)
+{
+    const QStringList installed = Form1->ListInstal->Items();
+    // Right after start: no sample encoding, so the system's (UTF-8 here) with no mark.
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("system.txt"))}));
+    Form1->N31->trigger();
+    EXPECT_EQ(bytesOf(QStringLiteral("system.txt")), linesEndedByCrLf(installed));
+    EXPECT_EQ(shown(dialogs::Kind::SaveFile)[0].text, QStringLiteral("ListePolicesSystem.txt"));
+    EXPECT_EQ(Form1->STFD->FilterIndex, 1);
+    EXPECT_FALSE(Form2->RE->PlainText()) << "off again afterwards";
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->RE->toPlainText(), installed.join(QLatin1Char('\n')));
+    EXPECT_EQ(Form2->RE->Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(Form2->RE->Font().Size(), 10);
+
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("vide.txt"))}));
+    Form1->N21->trigger();
+    EXPECT_EQ(bytesOf(QStringLiteral("vide.txt")), QByteArray()) << "no font loaded: an empty file";
+    EXPECT_TRUE(Form2->RE->toPlainText().isEmpty());
+
+    // After a UTF-16 little-endian text was opened, lists are written in it, after its mark.
+    const QString utf16 = path(QStringLiteral("utf16.txt"));
+    QFile in(utf16);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray("\xFF\xFEo\0k\0", 6));
+    in.close();
+    boxes.queue(dialogs::Answer::withPaths({utf16}));
+    Form2->Action1->trigger();
+    ASSERT_EQ(Form2->RE->SampleEncoding(), TextEncoding::Utf16LE);
+
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("wide.txt"))}));
+    Form1->N31->trigger();
+    QStringEncoder utf16le(QStringConverter::Utf16LE);
+    EXPECT_EQ(bytesOf(QStringLiteral("wide.txt")),
+              QByteArray("\xFF\xFE", 2) + QByteArray(utf16le.encode(installed.join(u"\r\n") + u"\r\n")));
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("vide16.txt"))}));
+    Form1->N21->trigger();
+    EXPECT_EQ(bytesOf(QStringLiteral("vide16.txt")), QByteArray("\xFF\xFE", 2)) << "an empty list: the mark alone";
+}
+
+TEST_F(SavingPrintingTest, ACancelledListSaveLeavesTheListInTheSampleAndAFailedOneLeavesPlainTextOn)
+{
+    Form2->RE->setFontSize(30);
+    boxes.queue(dialogs::Answer::refused());
+    Form1->N31->trigger();
+    EXPECT_EQ(Form2->RE->toPlainText(), Form1->ListInstal->Items().join(QLatin1Char('\n')));
+    EXPECT_EQ(Form2->RE->Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(Form2->RE->Font().Size(), 10);
+    EXPECT_FALSE(Form2->RE->PlainText());
+
+    // An existing file is replaced without a question.
+    QFile old(path(QStringLiteral("ancien.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("ancien contenu, plus long que la liste ne le sera peut-être jamais");
+    old.close();
+    boxes.clear();
+    boxes.queue(dialogs::Answer::withPaths({old.fileName()}));
+    Form1->N21->trigger();
+    EXPECT_EQ(bytesOf(QStringLiteral("ancien.txt")), QByteArray());
+    EXPECT_TRUE(shown(dialogs::Kind::Confirm).isEmpty());
+
+    const QString nowhere = path(QStringLiteral("dossier absent/liste.txt"));
+    boxes.clear();
+    boxes.queue(dialogs::Answer::withPaths({nowhere}));
+    Form1->N31->trigger();
+    const QList<dialogs::Request> errors = shown(dialogs::Kind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Impossible de créer le fichier \"%1\". ").arg(nowhere)))
+        << errors[0].text.toStdString();
+    EXPECT_TRUE(Form2->RE->PlainText()) << "the handler stopped before setting it off";
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(SavingPrintingTest, SamplePrintsAsOneJobOverTheWholePrintableAreaOfEachPage)
+{
+    Printer().setPageOrientation(QPageLayout::Portrait);
+    printTo(QStringLiteral("un.pdf"));
+    Form1->ImprimerlExempleauformatRTF1->trigger();
+    const QString pdf = path(QStringLiteral("un.pdf"));
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form2->RE->PlainText());
+    EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("PrinterSetupDialog"));
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("IMPORTANT!")));
+
+    // Margins of the page setup take no part: the text starts at the page's corner.
+    Printer().setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
+    printTo(QStringLiteral("marges.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QPointF corner = firstWordCorner(path(QStringLiteral("marges.pdf")));
+    EXPECT_GE(corner.x(), 0);
+    EXPECT_LT(corner.x(), 10) << "points from the left edge";
+    EXPECT_LT(corner.y(), 10) << "points from the top edge";
+
+    // Three pages by the sample's own page breaks, each page's text on its own page.
+    Form2->RE->setLines({QStringLiteral("premier"), QStringLiteral("deuxième"), QStringLiteral("troisième")});
+    QTextCursor cursor(Form2->RE->document());
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    for (int block = 1; block < 3; ++block) {
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.mergeBlockFormat(breakBefore);
+    }
+    printTo(QStringLiteral("trois.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QString three = path(QStringLiteral("trois.pdf"));
+    EXPECT_EQ(pdfInfo(three, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(pdfText(three, 2).trimmed(), QStringLiteral("deuxième"));
+
+    // A long text runs on as many pages as it needs, each filled to its bottom edge.
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines.append(QStringLiteral("ligne %1").arg(i));
+    Form2->RE->setLines(lines);
+    Printer().setPageOrientation(QPageLayout::Landscape);
+    printTo(QStringLiteral("long.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QString longPdf = path(QStringLiteral("long.pdf"));
+    const int pages = pdfInfo(longPdf, QStringLiteral("Pages")).toInt();
+    EXPECT_GE(pages, 3);
+    EXPECT_TRUE(pdfInfo(longPdf, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
+        << "landscape A4 as the printer was set";
+    EXPECT_TRUE(pdfText(longPdf, pages).contains(QStringLiteral("ligne 400")));
+    EXPECT_EQ(pdfText(longPdf).count(QStringLiteral("ligne ")), 400) << "every line printed once";
+    Printer().setPageOrientation(QPageLayout::Portrait);
+    Printer().setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+}
+
+TEST_F(SavingPrintingTest, ListsPrintInArialTenAndACancelPrintsNothing)
+{
+    printTo(QStringLiteral("liste.pdf"));
+    Form1->Imprimelalistedespolicesinstalles1->trigger();
+    const QStringList printed = pdfText(path(QStringLiteral("liste.pdf"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList expected = Form1->ListInstal->Items();
+    for (QString& line : expected)
+        line = line.simplified();
+    QStringList found;
+    for (const QString& line : printed) {
+        if (!line.trimmed().isEmpty() && line != QStringLiteral("\f"))
+            found.append(line.trimmed());
+    }
+    EXPECT_EQ(found.mid(0, expected.size()), expected);
+    EXPECT_TRUE(Form2->RE->PlainText()) << "a list print leaves PlainText as it was";
+
+    boxes.queue(dialogs::Answer::refused());
+    Form1->Imprimelalistedespolicesnoninstalles1->trigger();
+    EXPECT_TRUE(Form2->RE->toPlainText().isEmpty()) << "the (empty) list stays in the sample";
+    EXPECT_EQ(Form2->RE->Font().Size(), 10);
+}
+
+TEST_F(SavingPrintingTest, PrintSetupButtonPrintsTheSampleAsItIsAndPageSetupKeepsItsValues)
+{
+    Form2->RE->setPlainTextMode(true);
+    printTo(QStringLiteral("bouton.pdf"));
+    QTest::mouseClick(Form1->ActionToolBar2->findChild<QToolButton*>(QStringLiteral("FilePrintSetup1Item")),
+                      Qt::LeftButton);
+    EXPECT_EQ(pdfInfo(path(QStringLiteral("bouton.pdf")), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_FALSE(Form2->isVisible()) << "the window is not shown";
+    EXPECT_TRUE(Form2->RE->PlainText());
+
+    const TPageSetupDialog& setup = Form1->FilePageSetup1->Dialog;
+    EXPECT_EQ(setup.PageWidth, 21000);
+    EXPECT_EQ(setup.PageHeight, 29700);
+    for (int margin : {setup.MarginLeft, setup.MarginTop, setup.MarginRight, setup.MarginBottom})
+        EXPECT_EQ(margin, 2500);
+    EXPECT_EQ(setup.MinMarginLeft + setup.MinMarginTop + setup.MinMarginRight + setup.MinMarginBottom, 0);
+    boxes.queue(dialogs::Answer::refused());
+    Form1->FilePageSetup1->trigger();
+    EXPECT_EQ(shown(dialogs::Kind::PageSetup).size(), 1);
+    EXPECT_EQ(shown(dialogs::Kind::PrintSetup).size(), 1) << "page setup prints nothing";
+}
