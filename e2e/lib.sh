@@ -18,6 +18,7 @@ declare -A layout=(
     [BEdSel]="1033 675 180 25"
     [ActionToolBar1]="938 36 301 25"
     [SpeedButton1]="407 37 114 25"
+    [ToolButton1]="739 37 191 23"
     [SampleWindow]="660 131 697 686"
 )
 

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
-    xvfb xauth xdotool xclip x11-utils
+    xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
 )
 for option in "$@"; do
     case $option in
