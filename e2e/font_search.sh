@@ -5,16 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 fonts=$3
 
-# A recording xdg-open, first on the PATH the program sees.
-bin=$(mktemp -d)
-opened="$bin/opened"
-cat >"$bin/xdg-open" <<SCRIPT
-#!/bin/sh
-printf '%s\n' "\$@" >>"$opened"
-SCRIPT
-chmod +x "$bin/xdg-open"
-export PATH="$bin:$PATH"
-
+record_xdg_open
 start_program "$1" "$2"
 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 click_control ListInstal 20 6
@@ -44,10 +35,7 @@ rows=$(look_at ListNonInstal --bands 27 "${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png
 # shellcheck disable=SC2046
 xdotool mousemove $(control_point ListNonInstal 60 48) sleep 0.1 click --repeat 2 --delay 80 1
 answer_box '^Confirmer$' Return || fail "the double-click asked nothing"
-for _ in $(seq 50); do
-    [ -s "$opened" ] && break
-    sleep 0.1
-done
+wait_for_opened || true
 [ "$(cat "$opened" 2>/dev/null)" = "file://$fonts/glyvarin-test-mono.ttf" ] ||
     fail "xdg-open got '$(cat "$opened" 2>/dev/null)', not the third file"
 

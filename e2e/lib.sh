@@ -10,6 +10,7 @@ fail() {
 # from the window's top left corner (controls on Panel1 are given with the panel's offset added).
 declare -A layout=(
     [BQuitte]="8 4 26 22"
+    [Aid]="8 32 26 22"
     [ListInstal]="391 105 385 889"
     [ListNonInstal]="2 103 385 889"
     [SG1]="782 105 467 465"
@@ -22,10 +23,10 @@ declare -A layout=(
     [SampleWindow]="660 131 697 686"
 )
 
-# start_program EXE GRAB: starts Glyvarin in a fresh temporary folder, waits for its main window and
-# reads where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
+# start_program EXE GRAB [FOLDER]: starts Glyvarin in FOLDER (a fresh temporary folder by default),
+# waits for its main window and reads where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
 start_program() {
-    workdir=$(mktemp -d)
+    workdir=${3:-$(mktemp -d)}
     grab_tool=$2
     (cd "$workdir" && exec "$1") &
     program_pid=$!
@@ -119,6 +120,26 @@ answer_box() {
 click_at() {
     xdotool mousemove "$1" "$2" sleep 0.1 click 1
     sleep 0.3
+}
+
+# record_xdg_open: puts first on the PATH an xdg-open that writes each argument it gets on a line of
+# $opened, and starts nothing.
+record_xdg_open() {
+    local bin
+    bin=$(mktemp -d)
+    opened="$bin/opened"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$opened" >"$bin/xdg-open"
+    chmod +x "$bin/xdg-open"
+    export PATH="$bin:$PATH"
+}
+
+# wait_for_opened: waits until the recording xdg-open has been called.
+wait_for_opened() {
+    for _ in $(seq 50); do
+        [ -s "$opened" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # wait_for_exit: waits for the program to end and checks its exit status is 0.

@@ -252,7 +252,9 @@ void TForm1::createCommands()
     Action1 = command("Action1", QStringLiteral("Voir ou cacher l'exemple"), 34, QString());
     Action1->setHint(QStringLiteral("Voir ou cacher la fenêtre Exemple"));
 
-    // The editing commands belong to no bar. The text boxes' own Ctrl+X, C, V, A and Z do their work.
+    // The editing commands belong to no bar and are put in no window, so their shortcuts describe them
+    // without taking the keys: the text boxes' own Ctrl+X, C, V, A and Z do their work where it applies,
+    // and a key that does not apply goes on to the focused control.
     EditCut1 = command("EditCut1", QStringLiteral("Co&uper"), 113, edit);
     EditCut1->setHint(QStringLiteral("Couper|Coupe la sélection et la place dans le Presse-papiers"));
     EditCopy1 = command("EditCopy1", QStringLiteral("C&opier"), 114, edit);
@@ -263,6 +265,11 @@ void TForm1::createCommands()
     EditSelectAll1->setHint(QStringLiteral("Tout sélectionner|Sélectionne l'intégralité du document"));
     EditUndo1 = command("EditUndo1", QStringLiteral("&Annuler"), 116, edit);
     EditUndo1->setHint(QStringLiteral("Annuler|Annuler la dernière action"));
+    EditCut1->setShortcut(QKeySequence::Cut);
+    EditCopy1->setShortcut(QKeySequence::Copy);
+    EditPaste1->setShortcut(QKeySequence::Paste);
+    EditSelectAll1->setShortcut(QKeySequence::SelectAll);
+    EditUndo1->setShortcut(QKeySequence::Undo);
 
     ColorDialog1 = std::make_unique<TColorDialog>();
     Action3 = command("Action3", QStringLiteral("Couleur Text     "), 104, edit);
@@ -373,6 +380,9 @@ void TForm1::connectHandlers()
     BTEffac->OnClick = [this] { BTEffacClick(); };
 
     Action1->OnExecute = [this] { Action1Execute(); };
+    Aid->OnClick = [this] { AidClick(); };
+    Sit->OnClick = [this] { SitClick(); };
+    Action3->OnExecute = [this] { Action3Execute(); };
     SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
 
     N11->OnExecute = [this] { N11Click(); };

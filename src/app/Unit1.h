@@ -120,6 +120,11 @@ public:
     void Action1Execute();
     void SpeedButton1Click();
 
+    // Help page, web site, text colour.
+    void AidClick();
+    void SitClick();
+    void Action3Execute();
+
     // Saving and printing.
     void N11Click();
     void N21Click();

@@ -16,8 +16,11 @@ TAction::TAction(QObject* parent, const QString& caption) : QAction(caption, par
 
 void TAction::setHint(const QString& hint)
 {
-    setStatusTip(hint);
-    setWhatsThis(hint);
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    m_shortHint = bar < 0 ? hint : hint.left(bar);
+    m_longHint = bar < 0 ? hint : hint.mid(bar + 1);
+    setStatusTip(m_longHint);
+    setWhatsThis(m_longHint);
 }
 
 TFileOpen::TFileOpen(QObject* parent, const QString& caption) : TAction(parent, caption)

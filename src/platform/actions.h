@@ -19,7 +19,12 @@ class TAction : public QAction {
 public:
     TAction(QObject* parent, const QString& caption);
 
+    // A hint is a short description, then after a vertical bar a long one; without a bar the two are
+    // the same. It is never shown as a tooltip: the long one is the command's status tip and the
+    // description its buttons give screen readers.
     void setHint(const QString& hint);
+    QString ShortHint() const { return m_shortHint; }
+    QString LongHint() const { return m_longHint; }
     void setCategory(const QString& category) { m_category = category; }
     QString Category() const { return m_category; }
     void setImageIndex(int index) { m_imageIndex = index; }
@@ -35,6 +40,8 @@ public:
     std::function<void()> OnExecute;
 
 private:
+    QString m_shortHint;
+    QString m_longHint;
     QString m_category;
     int m_imageIndex = -1;
 };

@@ -27,6 +27,11 @@ void TForm::setFontAndColor(const QFont& font, const QColor& colour)
     setTextColour(this, colour);
 }
 
+void TForm::setFontColor(const QColor& colour)
+{
+    setTextColour(this, colour);
+}
+
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -17,6 +17,8 @@ public:
     void setColor(const QColor& colour);
     // The window's font with its colour; controls that take their font from the window follow it.
     void setFontAndColor(const QFont& font, const QColor& colour);
+    // The colour of the window's font alone.
+    void setFontColor(const QColor& colour);
 
     // Shows the window and brings it to the front, with the keyboard.
     void Show();

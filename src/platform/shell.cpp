@@ -2,9 +2,23 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+
+QUrl FileUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    // An empty host, present: the path then follows "file://" whole, leading separators and all.
+    url.setHost(QStringLiteral(""));
+    url.setPath(QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath(), QUrl::DecodedMode);
+    return url;
+}
 
 bool OpenWithDefaultProgram(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return QDesktopServices::openUrl(FileUrl(path));
+}
+
+bool OpenAddress(const QUrl& address)
+{
+    return QDesktopServices::openUrl(address);
 }

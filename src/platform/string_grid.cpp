@@ -153,16 +153,13 @@ bool TStringGrid::event(QEvent* event)
     return handled;
 }
 
-void TStringGrid::setDisabledLook(bool normal)
+void TStringGrid::initViewItemOption(QStyleOptionViewItem* option) const
 {
-    if (!normal)
-        return;
-    QPalette p = palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+    QTableWidget::initViewItemOption(option);
+    if (m_normalWhenDisabled && !isEnabled()) {
+        option->state |= QStyle::State_Enabled;
+        option->palette.setCurrentColorGroup(QPalette::Active);
     }
-    setPalette(p);
 }
 
 void TStringGrid::setCurrentCellQuietly(int column, int row)

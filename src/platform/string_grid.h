@@ -42,8 +42,8 @@ public:
     // A flat lowered bevel on the given edges: one pixel of the button-shadow colour, inside which
     // the cells start.
     void setBevelEdges(Qt::Edges edges);
-    // A disabled grid still draws its texts in its font colour.
-    void setDisabledLook(bool normal);
+    // A disabled grid still draws its texts in its font colour, as it follows its parent's.
+    void setDisabledLook(bool normal) { m_normalWhenDisabled = normal; }
     // Makes a cell current without raising OnSelectCell.
     void setCurrentCellQuietly(int column, int row);
     int Col() const { return currentColumn(); }
@@ -62,6 +62,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
     void updateGeometries() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -83,6 +84,7 @@ private:
     TCanvas m_canvas;
     Qt::Edges m_bevel;
     bool m_sizing = false;
+    bool m_normalWhenDisabled = false;
     bool m_dragging = false;
     GridLine m_resizing;
     int m_resizeOrigin = 0;
