@@ -10,21 +10,12 @@ start_program "$1" "$2"
 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 click_control ListInstal 20 6
 xdotool key --clearmodifiers ctrl+o
-dialog=$(wait_for_window '^Ouvrir') || fail "Ctrl+O opened no file dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-sleep 0.3
-xdotool type --delay 5 "\"$fonts/glyvarin-test-sans.ttf\" \"$fonts/broken/random-bytes.ttf\" \"$fonts/glyvarin-test-mono.ttf\""
-xdotool key Return
+fill_file_dialog '^Ouvrir' \
+    "\"$fonts/glyvarin-test-sans.ttf\" \"$fonts/broken/random-bytes.ttf\" \"$fonts/glyvarin-test-mono.ttf\"" ||
+    fail "Ctrl+O opened no file dialog"
 
 answer_box '^Glyvarin$' Return || fail "no \"Non Installée\" box came"
-wait_for_no_box() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name '^Glyvarin$' | grep -qvx "$main_window" || return 0
-        sleep 0.1
-    done
-    return 1
-}
-wait_for_no_box || fail "the \"Non Installée\" box did not close"
+wait_for_no_window '^Glyvarin$' || fail "the \"Non Installée\" box did not close"
 sleep 0.5
 kill -0 "$program_pid" || fail "the program ended during the search"
 

@@ -67,11 +67,12 @@ look_at() {
     "$grab_tool" $((window_x + left)) $((window_y + top)) "$width" "$height" "$@" 2>/dev/null
 }
 
-# wait_for_window TITLE_REGEX: prints the id of the visible window whose title matches.
+# wait_for_window TITLE_REGEX: prints the id of a visible window whose title matches, other than the
+# main window once that is known (a message box bears the program's title too).
 wait_for_window() {
     local id
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${main_window:-}" | head -n 1 || true)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -81,25 +82,10 @@ wait_for_window() {
     return 1
 }
 
-# wait_for_no_window TITLE_REGEX: waits until no visible window has that title.
+# wait_for_no_window TITLE_REGEX: waits until no visible window but the main window has that title.
 wait_for_no_window() {
     for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# wait_for_other_window TITLE_REGEX: prints the id of a visible window with that title other than the
-# main window (a message box bears the program's title too).
-wait_for_other_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$main_window" | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+        xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -qvx "${main_window:-}" || return 0
         sleep 0.1
     done
     return 1
@@ -109,10 +95,22 @@ wait_for_other_window() {
 # presses KEY in it.
 answer_box() {
     local box
-    box=$(wait_for_other_window "$1") || return 1
+    box=$(wait_for_window "$1") || return 1
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     sleep 0.2
     xdotool key "$2"
+}
+
+# fill_file_dialog TITLE_REGEX TEXT: waits for a file dialog, types TEXT into its name box in place
+# of what it proposes, and presses Return.
+fill_file_dialog() {
+    local dialog
+    dialog=$(wait_for_window "$1") || return 1
+    xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    xdotool key Return
 }
 
 # click_at X Y: a left click at a point of the screen. (No --sync: it waits for a move that never comes

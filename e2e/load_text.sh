@@ -9,11 +9,7 @@ printf 'Voix ambiguë d’un cœur qui au zéphyr préfère les jattes de kiwis.
 start_program "$1" "$2"
 xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 click_control SpeedButton1 57 12
-dialog=$(wait_for_window '^Ouvrir') || fail "\"Charge un texte\" opened no file dialog"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-sleep 0.3
-xdotool type --delay 5 "$text_dir/texte-francais.txt"
-xdotool key Return
+fill_file_dialog '^Ouvrir' "$text_dir/texte-francais.txt" || fail "\"Charge un texte\" opened no file dialog"
 answer_box '^Glyvarin$' Return || fail "no closing message came"
 wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
 sleep 0.3

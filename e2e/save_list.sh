@@ -13,12 +13,7 @@ xdotool windowfocus --sync "$main_window" 2>/dev/null || true
 click_control ToolButton1 95 11
 sleep 0.5
 xdotool key Down Down Down Return
-dialog=$(wait_for_window '^Enregistrer') || fail "the save dialog did not open"
-xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 5 "$saved"
-xdotool key Return
+fill_file_dialog '^Enregistrer' "$saved" || fail "the save dialog did not open"
 for _ in $(seq 50); do
     [ -s "$saved" ] && break
     sleep 0.1

@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/screen_fonts.h"
 #include "support/program.h"
+#include "support/size_texts.h"
 
 using testsupport::ProgramTest;
 
@@ -76,30 +77,11 @@ TEST_F(ProgramTest, SpinnerStepsTheInstalledSize)
     EXPECT_EQ(InstalledSize, 16);
 }
 
-namespace {
-
-struct SizeCase {
-    const char* text;
-    const char* error;  // nullptr: the list is filled at that size
-    int size;           // InstalledSize afterwards
-    const char* row5;
-    const char* row6;
-};
-
-} // namespace
-
 TEST_F(ProgramTest, SizeTextsGiveTheErrorBoxOrTheListAtThatSize)
 {
-    const SizeCase cases[] = {
-        {"", "'' n'est pas une valeur entière correcte.", 16, "10", "-13"},
-        {"0", nullptr, 0, "0", "0"},
-        {"100", nullptr, 100, "100", "-133"},
-        {"2147483647", nullptr, 2147483647, "1500", "-2000"},
-        {"2147483648", "'2147483648' n'est pas une valeur entière correcte.", 2147483647, "1500", "-2000"},
-    };
     TListBox* list = Form1->ListInstal;
     const int count = list->Count();
-    for (const SizeCase& c : cases) {
+    for (const SizeText& c : kSizeTexts) {
         boxes.clear();
         Form1->EdFInst->setText(QString::fromLatin1(c.text));
         list->grab(); // drawing at any size must neither crash nor hang

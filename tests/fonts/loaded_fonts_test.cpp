@@ -12,6 +12,7 @@
 #include "platform/convert.h"
 #include "platform/screen_fonts.h"
 #include "support/program.h"
+#include "support/size_texts.h"
 
 using testsupport::ProgramTest;
 using testsupport::testFontsFolder;
@@ -239,30 +240,11 @@ TEST_F(ProgramTest, LoadedNamesAreDrawnInTheirFaceOnRowsTwiceTheLoadedSize)
     EXPECT_EQ(rowHeight(list, 0), 34) << "a height of zero changes nothing";
 }
 
-namespace {
-
-struct SizeCase {
-    const char* text;
-    const char* error; // nullptr: the size is taken
-    int size;          // LoadedSize afterwards
-    const char* row5;
-    const char* row6;
-};
-
-} // namespace
-
 TEST_F(ProgramTest, LoadedSizeTextsGiveTheErrorBoxOrTheSize)
 {
-    const SizeCase cases[] = {
-        {"", "'' n'est pas une valeur entière correcte.", 16, "10", "-13"},
-        {"0", nullptr, 0, "0", "0"},
-        {"100", nullptr, 100, "100", "-133"},
-        {"2147483647", nullptr, 2147483647, "1500", "-2000"},
-        {"2147483648", "'2147483648' n'est pas une valeur entière correcte.", 2147483647, "1500", "-2000"},
-    };
     search(boxes, {kSans});
     TListBox* list = Form1->ListNonInstal;
-    for (const SizeCase& c : cases) {
+    for (const SizeText& c : kSizeTexts) {
         boxes.clear();
         Form1->EdFNInst->setText(QString::fromLatin1(c.text));
         list->grab(); // drawing at any size must neither crash nor hang
