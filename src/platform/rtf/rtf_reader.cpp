@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -28,7 +29,6 @@ constexpr std::size_t kMaxDepth = 2000;
 // Pictures are shown at most this many pixels wide or high, whatever size the file asks for.
 constexpr double kMaxPicturePixels = 16384;
 
-
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -36,15 +36,24 @@ bool isAsciiLetter(char c)
 
 enum class Destination { Text, Skip, FontTable, ColorTable, Picture };
 
-enum class PictureKind { Other, Png, Jpeg };
+// Png and Jpeg are drawn; Unsupported (metafiles, Mac PICT, device bitmaps) keeps its place as an
+// empty frame of its goal size; Other (no kind given) is dropped.
+enum class PictureKind { Other, Png, Jpeg, Unsupported };
 
 // What a group carries: it is copied at "{" and dropped at "}".
+// The kinds of characters Word tells apart in a run, each with a font of its own: \loch for ASCII,
+// \hich for the upper half of a single-byte code page, \dbch for double-byte characters.
+enum CharacterClass { LowAnsi, HighAnsi, DoubleByte, kCharacterClasses };
+
 struct GroupState {
     Destination destination = Destination::Text;
-    Destination outsideUpr = Destination::Text; // where \ud, inside \upr, takes its text
-    QTextCharFormat format;                     // everything but the family, which comes from the font
-    int font = -1;                              // index in the font table; -1 for \deff's
-    int unicodeSkip = 1;                        // \ucN: bytes that stand in for each \uN
+    Destination outsideUpr = Destination::Text;      // where \ud, inside \upr, takes its text
+    QTextCharFormat format;                          // everything but the family, which comes from the font
+    int font = -1;                                   // index in the font table; -1 for \deff's
+    int unicodeSkip = 1;                             // \ucN: bytes that stand in for each \uN
+    CharacterClass characterClass = LowAnsi;         // the class the text that follows belongs to
+    int classFont[kCharacterClasses] = {-1, -1, -1}; // the font each class last chose; -1 for \f's
+    bool rightToLeft = false;                        // after \rtlch: an \af names the right-to-left font
 };
 
 struct FontEntry {
@@ -88,6 +97,10 @@ public:
     void onUpr(const Token&, int);
     void onUd(const Token&, int);
     void onFont(const Token& token, int);
+    void onAssociatedFont(const Token& token, int);
+    void onCharacterClass(const Token&, int characterClass);
+    void onRunDirection(const Token&, int rightToLeft);
+    void onFootnoteMark(const Token&, int);
     void onFontCharset(const Token& token, int);
     void onColorComponent(const Token& token, int shift);
     void onPlain(const Token&, int);
@@ -124,7 +137,12 @@ private:
     void endGroup();
     void endFontName();
     void finishPicture();
+    void insertEmptyFrame(const Picture& picture);
     int codePageOfFont(int font) const;
+    // The font of the text that follows. Word writes a font for each class of characters, as \f or
+    // \af after \loch, \hich or \dbch ("\loch\af2\hich\af2\dbch\f13"); the text takes the one its
+    // class chose last, else \f's. An \af after \rtlch names the font of right-to-left text instead.
+    int effectiveFont() const;
     QTextCharFormat currentFormat() const;
     QColor color(int index) const;
 
@@ -155,7 +173,11 @@ private:
     Picture m_picture;
     std::size_t m_pictureDepth = 0; // stack size of the group that holds \pict; 0 when none
     int m_pictureCount = 0;
+    int m_footnotes = 0;
 };
+
+// A picture Qt cannot draw keeps its place: one transparent pixel shown at the picture's goal size.
+constexpr char kEmptyFrame[] = "rtf-picture:empty.png";
 
 // Every control word the reader acts on. Words not listed are ignored, and a group that starts with
 // \* and an unlisted word, or with a listed destination to skip, is skipped whole.
@@ -180,6 +202,12 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         // Tables
         {"fonttbl", {&Reader::onFontTable, 0, true}},
         {"f", {&Reader::onFont, 0, false}},
+        {"af", {&Reader::onAssociatedFont, 0, false}},
+        {"loch", {&Reader::onCharacterClass, LowAnsi, false}},
+        {"hich", {&Reader::onCharacterClass, HighAnsi, false}},
+        {"dbch", {&Reader::onCharacterClass, DoubleByte, false}},
+        {"rtlch", {&Reader::onRunDirection, 1, false}},
+        {"ltrch", {&Reader::onRunDirection, 0, false}},
         {"fcharset", {&Reader::onFontCharset, 0, false}},
         {"colortbl", {&Reader::onColorTable, 0, true}},
         {"red", {&Reader::onColorComponent, 16, false}},
@@ -204,6 +232,8 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"footerr", {&Reader::onSkippedDestination, 0, true}},
         {"footerf", {&Reader::onSkippedDestination, 0, true}},
         {"footnote", {&Reader::onSkippedDestination, 0, true}},
+        {"chftn", {&Reader::onFootnoteMark, 0, false}},
+        {"nonesttables", {&Reader::onSkippedDestination, 0, true}},
         {"ftnsep", {&Reader::onSkippedDestination, 0, true}},
         {"ftnsepc", {&Reader::onSkippedDestination, 0, true}},
         {"ftncn", {&Reader::onSkippedDestination, 0, true}},
@@ -245,6 +275,8 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"fldrslt", {&Reader::onKeptDestination, 0, true}},
         {"shppict", {&Reader::onKeptDestination, 0, true}},
         {"result", {&Reader::onKeptDestination, 0, true}},
+        // A generator writes the text of nested table cells here; Word only the row's properties.
+        {"nesttableprops", {&Reader::onKeptDestination, 0, true}},
         {"upr", {&Reader::onUpr, 0, true}},
         {"ud", {&Reader::onUd, 0, true}},
         // Character formatting
@@ -304,6 +336,12 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"pict", {&Reader::onPicture, 0, true}},
         {"pngblip", {&Reader::onPictureKind, int(PictureKind::Png), false}},
         {"jpegblip", {&Reader::onPictureKind, int(PictureKind::Jpeg), false}},
+        {"wmetafile", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
+        {"emfblip", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
+        {"macpict", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
+        {"pmmetafile", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
+        {"dibitmap", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
+        {"wbitmap", {&Reader::onPictureKind, int(PictureKind::Unsupported), false}},
         {"picwgoal", {&Reader::onPictureGoal, 0, false}},
         {"pichgoal", {&Reader::onPictureGoal, 1, false}},
         {"picscalex", {&Reader::onPictureScale, 0, false}},
@@ -357,7 +395,9 @@ void Reader::handleToken(const Token& token)
             current.text = token.text.sliced(dropped);
             if (current.text.isEmpty())
                 return;
-        } else if (token.kind == Kind::GroupStart || token.kind == Kind::GroupEnd) {
+        } else if (token.kind == Kind::GroupStart || token.kind == Kind::GroupEnd ||
+                   (token.kind == Kind::ControlWord && token.text == "u")) {
+            // Writers that give no fallback put a surrogate pair's two \uN side by side.
             m_fallbackToSkip = 0;
         } else {
             --m_fallbackToSkip;
@@ -495,7 +535,7 @@ void Reader::handleBytes(QByteArrayView bytes)
     }
 
     // Plain ASCII outside a double-byte sequence needs no decoding.
-    if (m_bytes.isEmpty() && codePageOfFont(state().font) != kSymbolCodePage &&
+    if (m_bytes.isEmpty() && codePageOfFont(effectiveFont()) != kSymbolCodePage &&
         std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80; })) {
         appendLatin1(bytes);
         return;
@@ -517,7 +557,7 @@ void Reader::flushBytes()
         }
         return;
     }
-    appendText(m_decoder.decode(codePageOfFont(state().font), bytes));
+    appendText(m_decoder.decode(codePageOfFont(effectiveFont()), bytes));
 }
 
 void Reader::endFontName()
@@ -623,17 +663,23 @@ int Reader::codePageOfFont(int font) const
     const auto found = m_fonts.constFind(font < 0 ? m_defaultFont : font);
     if (found == m_fonts.constEnd())
         return m_ansiCodePage;
+    // \fcharset0 is Windows-1252 whatever the \ansicpg, as LibreOffice reads it; \fcharset1 and
+    // unknown charsets leave the code page to the document.
     const int codePage = codePageOfCharset(found->charset);
-    // \fcharset0 in a file whose \ansicpg is not 1252 is taken as the document's code page.
-    if (codePage == 0 || (found->charset == 0 && m_ansiCodePage != kDefaultCodePage))
-        return m_ansiCodePage;
-    return codePage;
+    return codePage == 0 ? m_ansiCodePage : codePage;
+}
+
+int Reader::effectiveFont() const
+{
+    const GroupState& current = m_stack.back();
+    const int chosen = current.classFont[current.characterClass];
+    return chosen >= 0 ? chosen : current.font;
 }
 
 QTextCharFormat Reader::currentFormat() const
 {
     QTextCharFormat format = m_stack.back().format;
-    const int font = m_stack.back().font < 0 ? m_defaultFont : m_stack.back().font;
+    const int font = effectiveFont() < 0 ? m_defaultFont : effectiveFont();
     const auto found = m_fonts.constFind(font);
     if (found != m_fonts.constEnd() && !found->families.isEmpty())
         format.setFontFamilies(found->families);
@@ -700,7 +746,34 @@ void Reader::onFont(const Token& token, int)
         return;
     }
     state().font = token.parameter;
+    state().classFont[state().characterClass] = token.parameter;
     m_formatChanged = true;
+}
+
+void Reader::onAssociatedFont(const Token& token, int)
+{
+    if (state().destination == Destination::FontTable || state().rightToLeft)
+        return;
+    state().classFont[state().characterClass] = token.parameter;
+    m_formatChanged = true;
+}
+
+void Reader::onRunDirection(const Token&, int rightToLeft)
+{
+    state().rightToLeft = rightToLeft != 0;
+}
+
+void Reader::onCharacterClass(const Token&, int characterClass)
+{
+    state().characterClass = CharacterClass(characterClass);
+    m_formatChanged = true;
+}
+
+void Reader::onFootnoteMark(const Token&, int)
+{
+    // In the body, the mark of the next footnote; the footnote's own text is skipped.
+    if (state().destination == Destination::Text)
+        appendText(QString::number(++m_footnotes));
 }
 
 void Reader::onFontCharset(const Token& token, int)
@@ -719,6 +792,9 @@ void Reader::onPlain(const Token&, int)
 {
     state().format = QTextCharFormat();
     state().font = -1;
+    state().characterClass = LowAnsi;
+    std::fill(std::begin(state().classFont), std::end(state().classFont), -1);
+    state().rightToLeft = false;
     m_formatChanged = true;
 }
 
@@ -864,6 +940,10 @@ void Reader::finishPicture()
 {
     m_pictureDepth = 0;
     const Picture picture = std::exchange(m_picture, {});
+    if (picture.kind == PictureKind::Unsupported) {
+        insertEmptyFrame(picture);
+        return;
+    }
     if (picture.kind == PictureKind::Other || picture.data.isEmpty())
         return;
 
@@ -887,6 +967,25 @@ void Reader::finishPicture()
     format.setName(name);
     format.setWidth(shown(picture.width, size.width(), picture.scaleX));
     format.setHeight(shown(picture.height, size.height(), picture.scaleY));
+    flushText();
+    m_cursor.insertImage(format);
+    m_formatChanged = true;
+}
+
+void Reader::insertEmptyFrame(const Picture& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return;
+    const QUrl name(QString::fromLatin1(kEmptyFrame));
+    if (!m_document.resource(QTextDocument::ImageResource, name).isValid()) {
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::transparent);
+        m_document.addResource(QTextDocument::ImageResource, name, pixel);
+    }
+    QTextImageFormat format;
+    format.setName(name.toString());
+    format.setWidth(std::min(pixelsFromTwips(picture.width) * picture.scaleX / 100.0, kMaxPicturePixels));
+    format.setHeight(std::min(pixelsFromTwips(picture.height) * picture.scaleY / 100.0, kMaxPicturePixels));
     flushText();
     m_cursor.insertImage(format);
     m_formatChanged = true;

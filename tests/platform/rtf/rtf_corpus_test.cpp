@@ -1,5 +1,6 @@
 // RTF files written by other programs (Word, WordPad, LibreOffice, TextEdit, ...), read from the shared
-// folder beside the project; their text must be LibreOffice's, white space folded.
+// folder beside the project, and the project's own fixtures: their text must be LibreOffice's, white
+// space folded.
 #include "platform/rtf/rtf_reader.h"
 #include "rtf_test_support.h"
 
@@ -31,30 +32,44 @@ const std::map<QString, const char*> kKnownDifferences = {};
 
 } // namespace
 
+namespace {
+
+// Every NAME.rtf of the folder reads as NAME.expected.txt says, but for the known differences.
+void expectFolderReadsAsExpected(const QDir& folder, const std::map<QString, const char*>& knownDifferences = {})
+{
+    const QStringList files = folder.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << "no .rtf file in " << folder.path().toStdString();
+    for (const QString& file : files) {
+        const QString name = file.chopped(4);
+        const QByteArray expectedBytes = readAll(folder.filePath(name + u".expected.txt"));
+        ASSERT_FALSE(expectedBytes.isNull()) << "no expected text for " << file.toStdString();
+        const QString expected = folded(QString::fromUtf8(expectedBytes));
+
+        QTextDocument document;
+        ASSERT_TRUE(rtf::readRtf(readAll(folder.filePath(file)), document)) << file.toStdString();
+        const QString actual = folded(rtftest::textOf(document));
+
+        const auto known = knownDifferences.find(name);
+        if (known == knownDifferences.end())
+            EXPECT_EQ(actual, expected) << file.toStdString();
+        else
+            EXPECT_NE(actual, expected) << file.toStdString() << " now matches (" << known->second
+                                        << "): take it off the list of known differences";
+    }
+}
+
+} // namespace
+
 TEST(RtfCorpus, EachFileReadsAsLibreOfficeReadsIt)
 {
     const QString shared = qEnvironmentVariable("GLYVARIN_SHARED");
     const QDir corpus(shared + u"/rtf-corpus");
     if (shared.isEmpty() || !corpus.exists())
         GTEST_SKIP() << "the RTF corpus is absent: set GLYVARIN_SHARED to the folder holding rtf-corpus/";
+    expectFolderReadsAsExpected(corpus, kKnownDifferences);
+}
 
-    const QStringList files = corpus.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(files.isEmpty()) << "no .rtf file in " << corpus.path().toStdString();
-    for (const QString& file : files) {
-        const QString name = file.chopped(4);
-        const QByteArray expectedBytes = readAll(corpus.filePath(name + u".expected.txt"));
-        ASSERT_FALSE(expectedBytes.isNull()) << "no expected text for " << file.toStdString();
-        const QString expected = folded(QString::fromUtf8(expectedBytes));
-
-        QTextDocument document;
-        ASSERT_TRUE(rtf::readRtf(readAll(corpus.filePath(file)), document)) << file.toStdString();
-        const QString actual = folded(rtftest::textOf(document));
-
-        const auto known = kKnownDifferences.find(name);
-        if (known == kKnownDifferences.end())
-            EXPECT_EQ(actual, expected) << file.toStdString();
-        else
-            EXPECT_NE(actual, expected) << file.toStdString() << " now matches (" << known->second
-                                        << "): take it off the list of known differences";
-    }
+TEST(RtfFixtures, EachFileReadsAsLibreOfficeReadsIt)
+{
+    expectFolderReadsAsExpected(QDir(QStringLiteral(GLYVARIN_RTF_FIXTURES)));
 }

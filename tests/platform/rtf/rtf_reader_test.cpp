@@ -229,6 +229,37 @@ TEST(RtfReader, DropsPicturesThatAreNotImages)
     EXPECT_EQ(document.toPlainText(), u"ab");
 }
 
+TEST(RtfReader, KeepsThePlaceOfPicturesQtCannotDrawAsEmptyFrames)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1 a{\pict\wmetafile8\picw2000\pich1000\picwgoal1440\pichgoal720 0100090000}b)"
+                             R"({\pict\emfblip\picwgoal720\pichgoal720\picscalex50 01000000}c)"
+                             R"({\pict\macpict\picwgoal360\pichgoal360 00ff}d{\pict\dibitmap0 0102}e})",
+                             document));
+    const std::vector<QTextImageFormat> images = imagesOf(document);
+    ASSERT_EQ(images.size(), 3u) << "a picture with no goal size has no place to keep";
+    EXPECT_DOUBLE_EQ(images[0].width(), 96.0);
+    EXPECT_DOUBLE_EQ(images[0].height(), 48.0);
+    EXPECT_DOUBLE_EQ(images[1].width(), 24.0);
+    EXPECT_DOUBLE_EQ(images[2].height(), 24.0);
+    const QImage frame = document.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixelColor(0, 0).alpha(), 0) << "empty: nothing drawn inside";
+    EXPECT_EQ(rtftest::textOf(document), u"abcde\n");
+}
+
+TEST(RtfReader, ReadsHexadecimalDataAfterABinWithoutCount)
+{
+    const QByteArray png = pngBytes(4, 3);
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(
+        QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal600\\pichgoal450\\bin " + png.toHex() + "}b}"), document));
+    const std::vector<QTextImageFormat> images = imagesOf(document);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(document.resource(QTextDocument::ImageResource, QUrl(images[0].name())).toByteArray(), png);
+    EXPECT_EQ(rtftest::textOf(document), u"ab\n");
+}
+
 TEST(RtfReader, SurvivesDeepNestingHugeCountsAndLongNumbers)
 {
     const QByteArray deep = QByteArray("{\\rtf1 a" + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "b}");
