@@ -10,6 +10,7 @@
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 
 #include <cerrno>
 
@@ -151,6 +152,31 @@ void saveDocumentFile(const QTextDocument& document, const QString& path, bool p
         throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
 }
 
+namespace {
+
+// The marker Qt draws before a list item, as text: bullets as their characters, numbers with the
+// list's text before and after them. Markers Qt does not draw are already part of the item's text.
+QString listMarker(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return QString();
+    switch (list->format().style()) {
+    case QTextListFormat::ListStyleUndefined:
+        return QString();
+    case QTextListFormat::ListDisc:
+        return QStringLiteral("\u2022");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("\u25E6");
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("\u25AA");
+    default:
+        return list->itemText(block);
+    }
+}
+
+} // namespace
+
 QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
 {
     QString text;
@@ -159,6 +185,9 @@ QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
         const QString paragraph = block.text();
         if (paragraph.isEmpty() && !block.next().isValid())
             break;
+        // A list item's marker comes first, then a tab, as LibreOffice writes list items as text.
+        if (const QString marker = listMarker(block); !marker.isEmpty())
+            text.append(marker + u'\t');
         for (const QChar ch : paragraph) {
             if (ch == QChar::LineSeparator)
                 text.append(lineEnd);

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_reader.h"
 
 #include "platform/rtf/code_page.h"
+#include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_tokenizer.h"
 #include "platform/rtf/rtf_units.h"
 
@@ -10,10 +11,14 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -34,7 +39,12 @@ bool isAsciiLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-enum class Destination { Text, Skip, FontTable, ColorTable, Picture };
+// ListTable reads control words and no text (\listtable, \listoverridetable, \pn); Collect gathers
+// the text of a small group for the reader itself (a level's marker, a \listtext).
+enum class Destination { Text, Skip, FontTable, ColorTable, Picture, ListTable, Collect };
+
+// What a Collect group gathers.
+enum class Collected { LevelText, ListText, NumberBefore, NumberAfter };
 
 // Png and Jpeg are drawn; Unsupported (metafiles, Mac PICT, device bitmaps) keeps its place as an
 // empty frame of its goal size; Other (no kind given) is dropped.
@@ -54,6 +64,40 @@ struct GroupState {
     CharacterClass characterClass = LowAnsi;         // the class the text that follows belongs to
     int classFont[kCharacterClasses] = {-1, -1, -1}; // the font each class last chose; -1 for \f's
     bool rightToLeft = false;                        // after \rtlch: an \af names the right-to-left font
+    Collected collected = Collected::ListText;       // with Destination::Collect: what the text is for
+};
+
+struct ListDefinition {
+    std::array<ListLevel, kListLevels> levels;
+};
+
+// A list override (\ls) points at a list definition and may start its levels at other numbers.
+struct ListOverride {
+    int listId = 0;
+    std::array<std::optional<int>, kListLevels> startAt;
+};
+
+// The older paragraph numbering, \pn, read into one list level.
+struct OldNumbering {
+    bool present = false;
+    int level = 0; // 0 for \pnlvlbody and \pnlvlblt; \pnlvlN gives N - 1
+    ListLevel format;
+    QString before; // \pntxtb
+    QString after;  // \pntxta
+};
+
+// Properties of the paragraph being read, kept until \pard.
+struct ParagraphState {
+    int listOverride = 0; // \ls; 0 for none
+    int listLevel = 0;    // \ilvl
+    OldNumbering oldNumbering;
+};
+
+// The lists being filled for one \ls (or for the \pn numbering): the QTextList of each level and the
+// number its last item showed. A list of a deeper level ends when an item of a higher level comes.
+struct ListRun {
+    std::array<QTextList*, kListLevels> lists{};
+    std::array<int, kListLevels> numbers{};
 };
 
 struct FontEntry {
@@ -101,6 +145,23 @@ public:
     void onCharacterClass(const Token&, int characterClass);
     void onRunDirection(const Token&, int rightToLeft);
     void onFootnoteMark(const Token&, int);
+    void onListTable(const Token&, int);
+    void onList(const Token&, int);
+    void onListLevel(const Token&, int);
+    void onLevelNumberFormat(const Token& token, int);
+    void onLevelStart(const Token& token, int);
+    void onLevelNoRestart(const Token&, int);
+    void onCollect(const Token&, int collected);
+    void onListId(const Token& token, int);
+    void onListOverride(const Token&, int);
+    void onListOverrideNumber(const Token& token, int);
+    void onListLevelNumber(const Token& token, int);
+    void onOverrideLevel(const Token&, int);
+    void onOldNumbering(const Token&, int);
+    void onOldNumberingLevel(const Token& token, int level);
+    void onOldNumberingFormat(const Token&, int numberFormat);
+    void onOldNumberingStart(const Token& token, int);
+    void onParagraphDefaults(const Token&, int);
     void onFontCharset(const Token& token, int);
     void onColorComponent(const Token& token, int shift);
     void onPlain(const Token&, int);
@@ -139,6 +200,11 @@ private:
     void finishPicture();
     void insertEmptyFrame(const Picture& picture);
     int codePageOfFont(int font) const;
+    // Called before a paragraph gets its first content, or is ended empty: makes it a list item when
+    // its properties say so.
+    void beginParagraph();
+    void makeListItem();
+    void endCollected();
     // The font of the text that follows. Word writes a font for each class of characters, as \f or
     // \af after \loch, \hich or \dbch ("\loch\af2\hich\af2\dbch\f13"); the text takes the one its
     // class chose last, else \f's. An \af after \rtlch names the font of right-to-left text instead.
@@ -174,6 +240,24 @@ private:
     std::size_t m_pictureDepth = 0; // stack size of the group that holds \pict; 0 when none
     int m_pictureCount = 0;
     int m_footnotes = 0;
+
+    std::map<int, ListDefinition> m_listDefinitions; // by \listid
+    std::map<int, ListOverride> m_listOverrides;     // by \ls
+    ListDefinition m_definingList;                   // the \list being read
+    int m_definingListId = 0;
+    int m_definingLevel = -1;
+    std::size_t m_listDepth = 0;     // stack size of the \list group being read; 0 when none
+    std::size_t m_overrideDepth = 0; // the same for a \listoverride
+    bool m_inList = false;           // reading a \list of the list table
+    bool m_inOverride = false;       // reading a \listoverride
+    ListOverride m_definingOverride;
+    int m_definingOverrideNumber = 0;
+    int m_overrideLevel = -1; // the \lfolevel being read
+    QString m_collected;
+    std::optional<QString> m_listText; // the \listtext or \pntext before the paragraph's content
+    ParagraphState m_paragraph;
+    bool m_paragraphBegun = false;
+    std::map<int, ListRun> m_listRuns; // by \ls; -1 for the \pn numbering
 };
 
 // A picture Qt cannot draw keeps its place: one transparent pixel shown at the picture's goal size.
@@ -216,11 +300,9 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         // Destinations whose text is not part of the document
         {"stylesheet", {&Reader::onSkippedDestination, 0, true}},
         {"info", {&Reader::onSkippedDestination, 0, true}},
-        {"listtable", {&Reader::onSkippedDestination, 0, true}},
-        {"listoverridetable", {&Reader::onSkippedDestination, 0, true}},
-        {"listtext", {&Reader::onSkippedDestination, 0, true}},
-        {"pntext", {&Reader::onSkippedDestination, 0, true}},
-        {"pn", {&Reader::onSkippedDestination, 0, true}},
+        {"listname", {&Reader::onSkippedDestination, 0, true}},
+        {"levelnumbers", {&Reader::onSkippedDestination, 0, true}},
+        {"pnseclvl", {&Reader::onSkippedDestination, 0, true}},
         {"revtbl", {&Reader::onSkippedDestination, 0, true}},
         {"rsidtbl", {&Reader::onSkippedDestination, 0, true}},
         {"header", {&Reader::onSkippedDestination, 0, true}},
@@ -233,6 +315,37 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"footerf", {&Reader::onSkippedDestination, 0, true}},
         {"footnote", {&Reader::onSkippedDestination, 0, true}},
         {"chftn", {&Reader::onFootnoteMark, 0, false}},
+        // Lists
+        {"listtable", {&Reader::onListTable, 0, true}},
+        {"listoverridetable", {&Reader::onListTable, 0, true}},
+        {"list", {&Reader::onList, 0, false}},
+        {"listlevel", {&Reader::onListLevel, 0, false}},
+        {"levelnfc", {&Reader::onLevelNumberFormat, 0, false}},
+        {"levelnfcn", {&Reader::onLevelNumberFormat, 1, false}},
+        {"levelstartat", {&Reader::onLevelStart, 0, false}},
+        {"levelnorestart", {&Reader::onLevelNoRestart, 0, false}},
+        {"leveltext", {&Reader::onCollect, int(Collected::LevelText), true}},
+        {"listid", {&Reader::onListId, 0, false}},
+        {"listoverride", {&Reader::onListOverride, 0, false}},
+        {"lfolevel", {&Reader::onOverrideLevel, 0, false}},
+        {"ls", {&Reader::onListOverrideNumber, 0, false}},
+        {"ilvl", {&Reader::onListLevelNumber, 0, false}},
+        {"listtext", {&Reader::onCollect, int(Collected::ListText), true}},
+        {"pntext", {&Reader::onCollect, int(Collected::ListText), true}},
+        {"pn", {&Reader::onOldNumbering, 0, true}},
+        {"pnlvl", {&Reader::onOldNumberingLevel, 0, false}},
+        {"pnlvlblt", {&Reader::onOldNumberingLevel, -1, false}},
+        {"pnlvlbody", {&Reader::onOldNumberingLevel, -2, false}},
+        {"pndec", {&Reader::onOldNumberingFormat, Decimal, false}},
+        {"pnucrm", {&Reader::onOldNumberingFormat, UpperRoman, false}},
+        {"pnlcrm", {&Reader::onOldNumberingFormat, LowerRoman, false}},
+        {"pnucltr", {&Reader::onOldNumberingFormat, UpperLetter, false}},
+        {"pnlcltr", {&Reader::onOldNumberingFormat, LowerLetter, false}},
+        {"pnord", {&Reader::onOldNumberingFormat, Ordinal, false}},
+        {"pnstart", {&Reader::onOldNumberingStart, 0, false}},
+        {"pntxtb", {&Reader::onCollect, int(Collected::NumberBefore), true}},
+        {"pntxta", {&Reader::onCollect, int(Collected::NumberAfter), true}},
+        {"pard", {&Reader::onParagraphDefaults, 0, false}},
         {"nonesttables", {&Reader::onSkippedDestination, 0, true}},
         {"ftnsep", {&Reader::onSkippedDestination, 0, true}},
         {"ftnsepc", {&Reader::onSkippedDestination, 0, true}},
@@ -494,7 +607,10 @@ void Reader::handleBytes(QByteArrayView bytes)
 {
     switch (state().destination) {
     case Destination::Text:
+    case Destination::Collect:
         break;
+    case Destination::ListTable:
+        return;
     case Destination::FontTable: {
         if (m_fontEntry < 0)
             return;
@@ -580,6 +696,8 @@ void Reader::prepareAppend()
         }
         m_formatChanged = false;
     }
+    if (!m_paragraphBegun)
+        beginParagraph();
     if (m_cellPending) {
         m_cellPending = false;
         m_text.append(u'\t');
@@ -588,6 +706,10 @@ void Reader::prepareAppend()
 
 void Reader::appendLatin1(QByteArrayView printableAscii)
 {
+    if (state().destination == Destination::Collect) {
+        m_collected.append(QLatin1StringView(printableAscii));
+        return;
+    }
     prepareAppend();
     if (m_highSurrogate != 0) {
         m_text.append(QChar::ReplacementCharacter);
@@ -598,6 +720,11 @@ void Reader::appendLatin1(QByteArrayView printableAscii)
 
 void Reader::appendText(QStringView text)
 {
+    if (state().destination == Destination::Collect) {
+        // Level texts hold their number placeholders as control characters: they are kept.
+        m_collected.append(text);
+        return;
+    }
     prepareAppend();
     const bool plain =
         std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.isSurrogate(); });
@@ -649,6 +776,23 @@ void Reader::endGroup()
 {
     if (m_stack.size() <= 1)
         return;
+    // The group that began a collection ends it; groups inside it add to it.
+    if (state().destination == Destination::Collect &&
+        (m_stack[m_stack.size() - 2].destination != Destination::Collect ||
+         m_stack[m_stack.size() - 2].collected != state().collected))
+        endCollected();
+    // A list definition or override is whole when its group ends.
+    if (m_stack.size() == m_listDepth) {
+        m_listDefinitions[m_definingListId] = m_definingList;
+        m_listDepth = 0;
+        m_inList = false;
+    }
+    if (m_stack.size() == m_overrideDepth) {
+        if (m_definingOverrideNumber > 0)
+            m_listOverrides[m_definingOverrideNumber] = m_definingOverride;
+        m_overrideDepth = 0;
+        m_inOverride = false;
+    }
     if (m_stack.size() == m_pictureDepth)
         finishPicture();
     if (state().destination == Destination::FontTable && m_fontEntry >= 0 && !m_fonts[m_fontEntry].complete)
@@ -850,9 +994,12 @@ void Reader::onParagraph(const Token&, int)
 {
     if (state().destination != Destination::Text)
         return;
+    if (!m_paragraphBegun)
+        beginParagraph();
     flushText();
     m_cellPending = false;
     m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
+    m_paragraphBegun = false;
 }
 
 void Reader::onPage(const Token&, int)
@@ -861,14 +1008,17 @@ void Reader::onPage(const Token&, int)
         return;
     flushText();
     m_cellPending = false;
+    if (!m_paragraphBegun)
+        beginParagraph();
     QTextBlockFormat format;
     format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     m_cursor.insertBlock(format, currentFormat());
+    m_paragraphBegun = false;
 }
 
 void Reader::onCharacter(const Token&, int codePoint)
 {
-    if (state().destination == Destination::Text)
+    if (state().destination == Destination::Text || state().destination == Destination::Collect)
         appendChar(char16_t(codePoint));
 }
 
@@ -894,7 +1044,7 @@ void Reader::onUnicode(const Token& token, int)
     m_fallbackToSkip = state().unicodeSkip;
     if (value <= 0 || value > 0xFFFF)
         return;
-    if (state().destination == Destination::Text)
+    if (state().destination == Destination::Text || state().destination == Destination::Collect)
         appendChar(char16_t(value));
     else if (state().destination == Destination::FontTable && m_fontEntry >= 0 && !m_fonts[m_fontEntry].complete)
         m_fonts[m_fontEntry].family.append(QChar(char16_t(value)));
@@ -967,9 +1117,268 @@ void Reader::finishPicture()
     format.setName(name);
     format.setWidth(shown(picture.width, size.width(), picture.scaleX));
     format.setHeight(shown(picture.height, size.height(), picture.scaleY));
+    if (!m_paragraphBegun)
+        beginParagraph();
     flushText();
     m_cursor.insertImage(format);
     m_formatChanged = true;
+}
+
+void Reader::onListTable(const Token&, int)
+{
+    if (state().destination != Destination::Skip)
+        state().destination = Destination::ListTable;
+}
+
+void Reader::onList(const Token&, int)
+{
+    if (state().destination != Destination::ListTable)
+        return;
+    m_definingList = ListDefinition{};
+    m_definingListId = 0;
+    m_definingLevel = -1;
+    m_inList = true;
+    m_inOverride = false;
+    m_listDepth = m_stack.size();
+}
+
+void Reader::onListLevel(const Token&, int)
+{
+    if (state().destination == Destination::ListTable && m_inList && m_definingLevel + 1 < kListLevels)
+        ++m_definingLevel;
+}
+
+void Reader::onLevelNumberFormat(const Token& token, int newStyle)
+{
+    // \levelnfcn comes with \levelnfc and says the same; either will do.
+    (void)newStyle;
+    if (state().destination == Destination::ListTable && m_inList && m_definingLevel >= 0)
+        m_definingList.levels[std::size_t(m_definingLevel)].numberFormat = token.parameter;
+}
+
+void Reader::onLevelStart(const Token& token, int)
+{
+    if (state().destination != Destination::ListTable)
+        return;
+    if (m_inOverride && m_overrideLevel >= 0)
+        m_definingOverride.startAt[std::size_t(m_overrideLevel)] = token.parameter;
+    else if (m_inList && m_definingLevel >= 0)
+        m_definingList.levels[std::size_t(m_definingLevel)].start = token.parameter;
+}
+
+void Reader::onLevelNoRestart(const Token&, int)
+{
+    if (state().destination == Destination::ListTable && m_inList && m_definingLevel >= 0)
+        m_definingList.levels[std::size_t(m_definingLevel)].restartsAfterHigherLevel = false;
+}
+
+void Reader::onCollect(const Token&, int collected)
+{
+    const Destination where = state().destination;
+    const bool wanted = collected == int(Collected::LevelText) ? where == Destination::ListTable
+                        : collected == int(Collected::ListText) ? where == Destination::Text
+                                                                 : where == Destination::ListTable;
+    if (!wanted) {
+        state().destination = Destination::Skip;
+        return;
+    }
+    m_collected.clear();
+    state().destination = Destination::Collect;
+    state().collected = Collected(collected);
+}
+
+void Reader::endCollected()
+{
+    flushBytes();
+    QString text = std::exchange(m_collected, {});
+    switch (state().collected) {
+    case Collected::LevelText: {
+        // The first character gives the length of the marker's text, which a ";" ends.
+        if (!m_inList || m_definingLevel < 0 || text.isEmpty())
+            return;
+        const int length = text.front().unicode();
+        QString marker = text.mid(1);
+        const qsizetype end = marker.lastIndexOf(u';');
+        if (end >= 0)
+            marker.truncate(end);
+        m_definingList.levels[std::size_t(m_definingLevel)].text = marker.left(std::max(length, 0));
+        return;
+    }
+    case Collected::ListText:
+        if (text.endsWith(u'\t'))
+            text.chop(1);
+        m_listText = text;
+        return;
+    case Collected::NumberBefore:
+        m_paragraph.oldNumbering.before = text;
+        return;
+    case Collected::NumberAfter:
+        m_paragraph.oldNumbering.after = text;
+        return;
+    }
+}
+
+void Reader::onListId(const Token& token, int)
+{
+    if (state().destination != Destination::ListTable)
+        return;
+    if (m_inOverride)
+        m_definingOverride.listId = token.parameter;
+    else if (m_inList)
+        m_definingListId = token.parameter;
+}
+
+void Reader::onListOverride(const Token&, int)
+{
+    if (state().destination != Destination::ListTable)
+        return;
+    m_inList = false;
+    m_inOverride = true;
+    m_definingOverride = ListOverride{};
+    m_definingOverrideNumber = 0;
+    m_overrideLevel = -1;
+    m_overrideDepth = m_stack.size();
+}
+
+void Reader::onOverrideLevel(const Token&, int)
+{
+    if (state().destination == Destination::ListTable && m_inOverride && m_overrideLevel + 1 < kListLevels)
+        ++m_overrideLevel;
+}
+
+void Reader::onListOverrideNumber(const Token& token, int)
+{
+    if (state().destination == Destination::ListTable) {
+        if (m_inOverride)
+            m_definingOverrideNumber = token.parameter;
+        return;
+    }
+    m_paragraph.listOverride = token.parameter;
+}
+
+void Reader::onListLevelNumber(const Token& token, int)
+{
+    if (state().destination == Destination::Text)
+        m_paragraph.listLevel = std::clamp(token.parameter, 0, kListLevels - 1);
+}
+
+void Reader::onOldNumbering(const Token&, int)
+{
+    if (state().destination != Destination::Text) {
+        state().destination = Destination::Skip;
+        return;
+    }
+    m_paragraph.oldNumbering = OldNumbering{};
+    m_paragraph.oldNumbering.present = true;
+    m_listRuns.erase(-1); // numbering given anew starts anew
+    state().destination = Destination::ListTable;
+}
+
+void Reader::onOldNumberingLevel(const Token& token, int level)
+{
+    if (state().destination != Destination::ListTable || !m_paragraph.oldNumbering.present)
+        return;
+    OldNumbering& numbering = m_paragraph.oldNumbering;
+    if (level == -1) // \pnlvlblt
+        numbering.format.numberFormat = Bullet;
+    numbering.level = level < 0 ? 0 : std::clamp(token.parameter - 1, 0, kListLevels - 1);
+}
+
+void Reader::onOldNumberingFormat(const Token&, int numberFormat)
+{
+    if (state().destination == Destination::ListTable && m_paragraph.oldNumbering.present)
+        m_paragraph.oldNumbering.format.numberFormat = numberFormat;
+}
+
+void Reader::onOldNumberingStart(const Token& token, int)
+{
+    if (state().destination == Destination::ListTable && m_paragraph.oldNumbering.present)
+        m_paragraph.oldNumbering.format.start = token.parameter;
+}
+
+void Reader::onParagraphDefaults(const Token&, int)
+{
+    if (state().destination == Destination::Text)
+        m_paragraph = ParagraphState{};
+}
+
+void Reader::beginParagraph()
+{
+    m_paragraphBegun = true;
+    // The older numbering counts only paragraphs that follow each other.
+    if (!m_paragraph.oldNumbering.present)
+        m_listRuns.erase(-1);
+    makeListItem();
+    m_listText.reset();
+}
+
+void Reader::makeListItem()
+{
+    // The levels of the item's list, and which of them the item is at.
+    std::array<ListLevel, kListLevels> levels;
+    int level = 0;
+    int runKey = 0;
+    if (m_paragraph.listOverride > 0) {
+        const auto override = m_listOverrides.find(m_paragraph.listOverride);
+        if (override == m_listOverrides.end())
+            return; // no list by that number: no marker, as LibreOffice reads it
+        const auto definition = m_listDefinitions.find(override->second.listId);
+        if (definition == m_listDefinitions.end())
+            return;
+        levels = definition->second.levels;
+        for (int i = 0; i < kListLevels; ++i) {
+            if (override->second.startAt[std::size_t(i)])
+                levels[std::size_t(i)].start = *override->second.startAt[std::size_t(i)];
+        }
+        level = m_paragraph.listLevel;
+        runKey = m_paragraph.listOverride;
+    } else if (m_paragraph.oldNumbering.present) {
+        const OldNumbering& numbering = m_paragraph.oldNumbering;
+        level = numbering.level;
+        ListLevel& own = levels[std::size_t(level)];
+        own = numbering.format;
+        if (own.numberFormat == Bullet)
+            own.text = numbering.before.isEmpty() ? QString(QChar(0x2022)) : numbering.before;
+        else
+            own.text = numbering.before + QChar(char16_t(level)) + numbering.after;
+        runKey = -1;
+    } else {
+        return;
+    }
+
+    ListRun& run = m_listRuns[runKey];
+    const std::size_t at = std::size_t(level);
+    const bool continues = run.lists[at] != nullptr;
+    run.numbers[at] = continues ? run.numbers[at] + 1 : levels[at].start;
+    for (std::size_t deeper = at + 1; deeper < std::size_t(kListLevels); ++deeper) {
+        if (levels[deeper].restartsAfterHigherLevel)
+            run.lists[deeper] = nullptr;
+    }
+
+    QString marker = markerText(levels, level, run.numbers);
+    if (marker.isEmpty() && levels[at].numberFormat != NoNumber && m_listText)
+        marker = *m_listText; // what the writer showed, where the definitions give nothing
+    const std::optional<QtListStyle> drawn = qtListStyle(levels[at], level);
+
+    flushText();
+    if (continues) {
+        run.lists[at]->add(m_cursor.block());
+    } else {
+        QTextListFormat format;
+        format.setIndent(level + 1);
+        if (drawn) {
+            format.setStyle(drawn->style);
+            format.setNumberPrefix(drawn->prefix);
+            format.setNumberSuffix(drawn->suffix);
+        } else {
+            format.setStyle(QTextListFormat::ListStyleUndefined);
+        }
+        run.lists[at] = m_cursor.createList(format);
+    }
+    // A marker Qt cannot draw stands at the start of the item, as its text.
+    const bool drawnByQt = run.lists[at]->format().style() != QTextListFormat::ListStyleUndefined;
+    if (!drawnByQt && !marker.isEmpty())
+        m_text.append(marker + u'\t');
 }
 
 void Reader::insertEmptyFrame(const Picture& picture)
@@ -986,6 +1395,8 @@ void Reader::insertEmptyFrame(const Picture& picture)
     format.setName(name.toString());
     format.setWidth(std::min(pixelsFromTwips(picture.width) * picture.scaleX / 100.0, kMaxPicturePixels));
     format.setHeight(std::min(pixelsFromTwips(picture.height) * picture.scaleY / 100.0, kMaxPicturePixels));
+    if (!m_paragraphBegun)
+        beginParagraph();
     flushText();
     m_cursor.insertImage(format);
     m_formatChanged = true;

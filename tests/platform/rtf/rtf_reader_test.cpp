@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTextList>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -288,4 +290,67 @@ TEST(RtfReader, NeverFetchesAnythingFromOutside)
     rtf::writeRtf(document);
     EXPECT_EQ(document.toPlainText(), u"xlinkr\uFFFC"_s);
     EXPECT_TRUE(document.fetched.isEmpty()) << document.fetched.first().toString().toStdString();
+}
+
+namespace {
+
+QTextBlock blockStartingWith(const QTextDocument& document, const QString& text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text().startsWith(text))
+            return block;
+    }
+    return {};
+}
+
+} // namespace
+
+// Lists become QTextLists nested by level, drawn by Qt where it can draw the marker; markers it cannot
+// draw (a start other than 1, several levels' numbers) stand as the item's text.
+TEST(RtfReader, ReadsListsAsListsNestedByLevel)
+{
+    QFile file(QStringLiteral(GLYVARIN_RTF_FIXTURES "/word-lists.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(file.readAll(), document));
+
+    const struct {
+        const char* item;
+        QTextListFormat::Style style;
+        int indent;
+        const char* prefix;
+        const char* suffix;
+    } drawn[] = {
+        {"Alpha", QTextListFormat::ListDisc, 1, "", "."},
+        {"Alpha one", QTextListFormat::ListCircle, 2, "", "."},
+        {"Alpha one deep", QTextListFormat::ListSquare, 3, "", "."},
+        {"First", QTextListFormat::ListDecimal, 1, "", "."},
+        {"First a", QTextListFormat::ListLowerAlpha, 2, "", ")"},
+        {"Deep i", QTextListFormat::ListLowerRoman, 3, "", "."},
+    };
+    for (const auto& d : drawn) {
+        const QTextBlock block = blockStartingWith(document, QString::fromUtf8(d.item));
+        ASSERT_TRUE(block.isValid()) << d.item;
+        const QTextList* list = block.textList();
+        ASSERT_NE(list, nullptr) << d.item;
+        EXPECT_EQ(list->format().style(), d.style) << d.item;
+        EXPECT_EQ(list->format().indent(), d.indent) << d.item;
+        const bool bullet = d.style == QTextListFormat::ListDisc || d.style == QTextListFormat::ListCircle ||
+                            d.style == QTextListFormat::ListSquare;
+        if (!bullet) {
+            EXPECT_EQ(list->format().numberPrefix(), QString::fromUtf8(d.prefix)) << d.item;
+            EXPECT_EQ(list->format().numberSuffix(), QString::fromUtf8(d.suffix)) << d.item;
+        }
+    }
+    // A lower level starts again after each item of the level above.
+    EXPECT_NE(blockStartingWith(document, u"First a"_s).textList(),
+              blockStartingWith(document, u"Second a"_s).textList());
+    EXPECT_EQ(blockStartingWith(document, u"First"_s).textList(), blockStartingWith(document, u"Second"_s).textList());
+
+    for (const char* written : {"(IV)\tFour", "1.1.\tSection", "7.\tSeven"}) {
+        const QTextBlock block = blockStartingWith(document, QString::fromUtf8(written));
+        ASSERT_TRUE(block.isValid()) << written;
+        ASSERT_NE(block.textList(), nullptr) << written;
+        EXPECT_EQ(block.textList()->format().style(), QTextListFormat::ListStyleUndefined) << written;
+    }
 }
