@@ -10,7 +10,9 @@
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 
 #include <cerrno>
 
@@ -175,6 +177,19 @@ QString listMarker(const QTextBlock& block)
     }
 }
 
+// Qt keeps an empty paragraph before a table that opens the document or a cell; it is no paragraph
+// of the text's own.
+bool holdsOnlyATablePlace(const QTextBlock& block)
+{
+    if (block.length() != 1 || !block.next().isValid())
+        return false;
+    QTextCursor at(block);
+    const QTextFrame* frame = at.currentFrame();
+    const bool firstInFrame = frame->firstPosition() == block.position();
+    const QTextTable* next = QTextCursor(block.next()).currentTable();
+    return firstInFrame && next && next != at.currentTable() && next->parentFrame() == frame;
+}
+
 } // namespace
 
 QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
@@ -185,6 +200,8 @@ QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
         const QString paragraph = block.text();
         if (paragraph.isEmpty() && !block.next().isValid())
             break;
+        if (holdsOnlyATablePlace(block))
+            continue;
         // A list item's marker comes first, then a tab, as LibreOffice writes list items as text.
         if (const QString marker = listMarker(block); !marker.isEmpty())
             text.append(marker + u'\t');

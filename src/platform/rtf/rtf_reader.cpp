@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -30,6 +31,11 @@ namespace {
 // Groups nested deeper than this are read as skipped: real documents stay far below it, and a
 // file of nothing but braces must not cost memory in proportion to its depth.
 constexpr std::size_t kMaxDepth = 2000;
+
+// Tables nested deeper, or rows with more cells, than Word allows are cut there: the rest of the
+// text stays in the deepest table, or the last cell.
+constexpr std::size_t kMaxTableDepth = 16;
+constexpr int kMaxTableColumns = 64;
 
 // Pictures are shown at most this many pixels wide or high, whatever size the file asks for.
 constexpr double kMaxPicturePixels = 16384;
@@ -64,6 +70,7 @@ struct GroupState {
     CharacterClass characterClass = LowAnsi;         // the class the text that follows belongs to
     int classFont[kCharacterClasses] = {-1, -1, -1}; // the font each class last chose; -1 for \f's
     bool rightToLeft = false;                        // after \rtlch: an \af names the right-to-left font
+    bool nestedTableProperties = false;              // inside \nesttableprops
     Collected collected = Collected::ListText;       // with Destination::Collect: what the text is for
 };
 
@@ -91,6 +98,32 @@ struct ParagraphState {
     int listOverride = 0; // \ls; 0 for none
     int listLevel = 0;    // \ilvl
     OldNumbering oldNumbering;
+    bool inTable = false; // \intbl
+    int tableDepth = 0;   // \itapN; 0 when not given
+};
+
+// One side of a cell's border, as \clbrdrt, \clbrdrl, \clbrdrb and \clbrdrr describe it.
+struct BorderSide {
+    bool drawn = false;
+    int widthTwips = 15; // \brdrw; Word's default hairline when none is given
+};
+
+// What \trowd and the words after it say of a row: the right edge of each cell in twips, and the
+// cells' borders (top, left, bottom, right).
+struct RowDefinition {
+    std::vector<int> cellEdges;
+    std::vector<std::array<BorderSide, 4>> borders;
+    std::array<BorderSide, 4> nextBorders; // of the cell whose \cellx comes next
+    int side = -1;                         // the side the border words describe; -1 for none
+};
+
+// A table being filled, and where in it.
+struct TableLevel {
+    QTextTable* table = nullptr;
+    int row = 0;
+    int column = 0;
+    bool cellEnded = false; // a \cell came: the next content goes into the next cell
+    bool rowEnded = false;  // a \row came: the next content goes into a new row
 };
 
 // The lists being filled for one \ls (or for the \pn numbering): the QTextList of each level and the
@@ -174,8 +207,16 @@ public:
     void onParagraph(const Token&, int);
     void onPage(const Token&, int);
     void onCharacter(const Token&, int codePoint);
-    void onCell(const Token&, int);
-    void onRow(const Token&, int);
+    void onCell(const Token&, int nested);
+    void onRow(const Token&, int nested);
+    void onInTable(const Token&, int);
+    void onTableDepth(const Token& token, int);
+    void onNestedTableProperties(const Token&, int);
+    void onRowDefaults(const Token&, int);
+    void onCellEdge(const Token& token, int);
+    void onCellBorderSide(const Token&, int side);
+    void onBorderStyle(const Token&, int drawn);
+    void onBorderWidth(const Token& token, int);
     void onUnicode(const Token& token, int);
     void onUnicodeSkip(const Token& token, int);
     void onPicture(const Token&, int);
@@ -204,6 +245,12 @@ private:
     // its properties say so.
     void beginParagraph();
     void makeListItem();
+    // Puts the cursor where a paragraph of this table depth goes: into the next cell or a new row,
+    // into a table made for it, or after the tables it has left.
+    void enterTableDepth(std::size_t depth);
+    void openTable();
+    void closeTable();
+    void finishRow(TableLevel& table, const RowDefinition& definition);
     void endCollected();
     // The font of the text that follows. Word writes a font for each class of characters, as \f or
     // \af after \loch, \hich or \dbch ("\loch\af2\hich\af2\dbch\f13"); the text takes the one its
@@ -234,7 +281,6 @@ private:
     QTextCharFormat m_textFormat;
     bool m_formatChanged = true;
     char16_t m_highSurrogate = 0;
-    bool m_cellPending = false; // a \cell ended; a tab goes before the next cell's text
 
     Picture m_picture;
     std::size_t m_pictureDepth = 0; // stack size of the group that holds \pict; 0 when none
@@ -258,6 +304,10 @@ private:
     ParagraphState m_paragraph;
     bool m_paragraphBegun = false;
     std::map<int, ListRun> m_listRuns; // by \ls; -1 for the \pn numbering
+
+    std::vector<TableLevel> m_tables; // the tables the cursor is in, outermost first
+    RowDefinition m_outerRow;         // the last \trowd outside \nesttableprops
+    RowDefinition m_nestedRow;        // the last \trowd inside it
 };
 
 // A picture Qt cannot draw keeps its place: one transparent pixel shown at the picture's goal size.
@@ -389,7 +439,7 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"shppict", {&Reader::onKeptDestination, 0, true}},
         {"result", {&Reader::onKeptDestination, 0, true}},
         // A generator writes the text of nested table cells here; Word only the row's properties.
-        {"nesttableprops", {&Reader::onKeptDestination, 0, true}},
+        {"nesttableprops", {&Reader::onNestedTableProperties, 0, true}},
         {"upr", {&Reader::onUpr, 0, true}},
         {"ud", {&Reader::onUd, 0, true}},
         // Character formatting
@@ -426,9 +476,27 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"line", {&Reader::onCharacter, QChar::LineSeparator, false}},
         {"tab", {&Reader::onCharacter, '\t', false}},
         {"cell", {&Reader::onCell, 0, false}},
-        {"nestcell", {&Reader::onCell, 0, false}},
+        {"nestcell", {&Reader::onCell, 1, false}},
         {"row", {&Reader::onRow, 0, false}},
-        {"nestrow", {&Reader::onRow, 0, false}},
+        {"nestrow", {&Reader::onRow, 1, false}},
+        // Tables
+        {"intbl", {&Reader::onInTable, 0, false}},
+        {"itap", {&Reader::onTableDepth, 0, false}},
+        {"trowd", {&Reader::onRowDefaults, 0, false}},
+        {"cellx", {&Reader::onCellEdge, 0, false}},
+        {"clbrdrt", {&Reader::onCellBorderSide, 0, false}},
+        {"clbrdrl", {&Reader::onCellBorderSide, 1, false}},
+        {"clbrdrb", {&Reader::onCellBorderSide, 2, false}},
+        {"clbrdrr", {&Reader::onCellBorderSide, 3, false}},
+        {"brdrs", {&Reader::onBorderStyle, 1, false}},
+        {"brdrth", {&Reader::onBorderStyle, 1, false}},
+        {"brdrsh", {&Reader::onBorderStyle, 1, false}},
+        {"brdrdb", {&Reader::onBorderStyle, 1, false}},
+        {"brdrdot", {&Reader::onBorderStyle, 1, false}},
+        {"brdrdash", {&Reader::onBorderStyle, 1, false}},
+        {"brdrhair", {&Reader::onBorderStyle, 1, false}},
+        {"brdrnone", {&Reader::onBorderStyle, 0, false}},
+        {"brdrw", {&Reader::onBorderWidth, 0, false}},
         {"emdash", {&Reader::onCharacter, 0x2014, false}},
         {"endash", {&Reader::onCharacter, 0x2013, false}},
         {"emspace", {&Reader::onCharacter, 0x2003, false}},
@@ -698,10 +766,6 @@ void Reader::prepareAppend()
     }
     if (!m_paragraphBegun)
         beginParagraph();
-    if (m_cellPending) {
-        m_cellPending = false;
-        m_text.append(u'\t');
-    }
 }
 
 void Reader::appendLatin1(QByteArrayView printableAscii)
@@ -997,7 +1061,6 @@ void Reader::onParagraph(const Token&, int)
     if (!m_paragraphBegun)
         beginParagraph();
     flushText();
-    m_cellPending = false;
     m_cursor.insertBlock(QTextBlockFormat(), currentFormat());
     m_paragraphBegun = false;
 }
@@ -1007,7 +1070,6 @@ void Reader::onPage(const Token&, int)
     if (state().destination != Destination::Text)
         return;
     flushText();
-    m_cellPending = false;
     if (!m_paragraphBegun)
         beginParagraph();
     QTextBlockFormat format;
@@ -1022,19 +1084,194 @@ void Reader::onCharacter(const Token&, int codePoint)
         appendChar(char16_t(codePoint));
 }
 
-void Reader::onCell(const Token&, int)
+void Reader::onCell(const Token&, int nested)
 {
     if (state().destination != Destination::Text)
         return;
-    if (m_cellPending)
-        appendText(u"");
-    m_cellPending = true;
+    if (!m_paragraphBegun)
+        beginParagraph(); // an empty cell is a paragraph too
+    flushText();
+    if (m_tables.empty())
+        openTable(); // a cell of a file that never said \intbl
+    // \cell ends a cell of the outermost table, \nestcell one of the innermost.
+    if (!nested) {
+        while (m_tables.size() > 1)
+            closeTable(); // tables inside the cell end with it
+    }
+    m_tables.back().cellEnded = true;
+    m_paragraphBegun = false;
 }
 
-void Reader::onRow(const Token& token, int)
+void Reader::onRow(const Token&, int nested)
 {
-    m_cellPending = false;
-    onParagraph(token, 0);
+    if (state().destination != Destination::Text || m_tables.empty())
+        return;
+    flushText();
+    const std::size_t depth = nested ? m_tables.size() : 1;
+    // Rows of tables inside this one end with it.
+    while (m_tables.size() > depth)
+        closeTable();
+    TableLevel& table = m_tables.back();
+    finishRow(table, nested && !m_nestedRow.cellEdges.empty() ? m_nestedRow : m_outerRow);
+    table.rowEnded = true;
+    table.cellEnded = false;
+    m_paragraphBegun = false;
+}
+
+void Reader::onInTable(const Token&, int)
+{
+    if (state().destination == Destination::Text)
+        m_paragraph.inTable = true;
+}
+
+void Reader::onTableDepth(const Token& token, int)
+{
+    if (state().destination == Destination::Text)
+        m_paragraph.tableDepth = std::max(token.parameter, 0);
+}
+
+void Reader::onNestedTableProperties(const Token&, int)
+{
+    // Word writes a nested row's properties here; a generator wrote the nested cells' text too,
+    // which LibreOffice shows. The text is read, the properties kept for the row they end.
+    state().nestedTableProperties = true;
+}
+
+void Reader::onRowDefaults(const Token&, int)
+{
+    (state().nestedTableProperties ? m_nestedRow : m_outerRow) = RowDefinition{};
+}
+
+void Reader::onCellEdge(const Token& token, int)
+{
+    RowDefinition& row = state().nestedTableProperties ? m_nestedRow : m_outerRow;
+    if (row.cellEdges.size() >= std::size_t(kMaxTableColumns))
+        return;
+    row.cellEdges.push_back(token.parameter);
+    row.borders.push_back(row.nextBorders);
+    row.nextBorders = {};
+    row.side = -1;
+}
+
+void Reader::onCellBorderSide(const Token&, int side)
+{
+    RowDefinition& row = state().nestedTableProperties ? m_nestedRow : m_outerRow;
+    row.side = side;
+    row.nextBorders[std::size_t(side)].drawn = true;
+}
+
+void Reader::onBorderStyle(const Token&, int drawn)
+{
+    RowDefinition& row = state().nestedTableProperties ? m_nestedRow : m_outerRow;
+    if (row.side >= 0)
+        row.nextBorders[std::size_t(row.side)].drawn = drawn != 0;
+}
+
+void Reader::onBorderWidth(const Token& token, int)
+{
+    RowDefinition& row = state().nestedTableProperties ? m_nestedRow : m_outerRow;
+    if (row.side >= 0)
+        row.nextBorders[std::size_t(row.side)].widthTwips = std::clamp(token.parameter, 1, 255);
+}
+
+void Reader::enterTableDepth(std::size_t depth)
+{
+    depth = std::min(depth, kMaxTableDepth);
+    if (depth == m_tables.size() && depth == 0)
+        return;
+    flushText();
+    while (m_tables.size() > depth)
+        closeTable();
+    while (true) {
+        if (!m_tables.empty()) {
+            // Move on to the cell or row the last \cell or \row asked for.
+            TableLevel& level = m_tables.back();
+            QTextTable* table = level.table;
+            if (level.rowEnded) {
+                table->appendRows(1);
+                ++level.row;
+                level.column = 0;
+            } else if (level.cellEnded) {
+                if (level.column + 1 < kMaxTableColumns) {
+                    if (level.column + 1 >= table->columns())
+                        table->appendColumns(1);
+                    ++level.column;
+                }
+            }
+            if (level.rowEnded || level.cellEnded) {
+                level.rowEnded = level.cellEnded = false;
+                m_cursor = table->cellAt(level.row, level.column).firstCursorPosition();
+            }
+        }
+        if (m_tables.size() >= depth)
+            return;
+        openTable();
+    }
+}
+
+void Reader::openTable()
+{
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(2);
+    // Qt keeps the paragraph the cursor is in before the table: an empty one, begun for the table,
+    // is given back to the paragraph before it, unless that one lies in another frame.
+    const QTextBlock current = m_cursor.block();
+    const QTextBlock previous = current.previous();
+    if (current.length() == 1 && previous.isValid() &&
+        QTextCursor(previous).currentFrame() == m_cursor.currentFrame())
+        m_cursor.deletePreviousChar();
+    QTextTable* table = m_cursor.insertTable(1, 1, format);
+    m_tables.push_back(TableLevel{table});
+    m_cursor = table->cellAt(0, 0).firstCursorPosition();
+}
+
+void Reader::closeTable()
+{
+    QTextTable* table = m_tables.back().table;
+    m_tables.pop_back();
+    m_cursor = table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+}
+
+void Reader::finishRow(TableLevel& level, const RowDefinition& definition)
+{
+    QTextTable* table = level.table;
+    // Column widths from the cells' right edges, for the columns the row defines.
+    if (!definition.cellEdges.empty()) {
+        QTextTableFormat format = table->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        int left = 0;
+        for (std::size_t i = 0; i < definition.cellEdges.size() && int(i) < table->columns(); ++i) {
+            const int right = std::max(definition.cellEdges[i], left);
+            const QTextLength width(QTextLength::FixedLength, pixelsFromTwips(right - left));
+            if (qsizetype(i) < widths.size())
+                widths[qsizetype(i)] = width;
+            else
+                widths.append(width);
+            left = right;
+        }
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
+    // Borders where the file draws them.
+    for (std::size_t i = 0; i < definition.borders.size() && int(i) < table->columns(); ++i) {
+        QTextTableCell cell = table->cellAt(level.row, int(i));
+        if (!cell.isValid())
+            continue;
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const auto& sides = definition.borders[i];
+        const auto width = [&](int side) { return sides[std::size_t(side)].drawn ? pixelsFromTwips(sides[std::size_t(side)].widthTwips) : 0.0; };
+        format.setTopBorder(width(0));
+        format.setLeftBorder(width(1));
+        format.setBottomBorder(width(2));
+        format.setRightBorder(width(3));
+        format.setBorderBrush(QBrush(Qt::black));
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        cell.setFormat(format);
+    }
 }
 
 void Reader::onUnicode(const Token& token, int)
@@ -1305,6 +1542,8 @@ void Reader::onParagraphDefaults(const Token&, int)
 void Reader::beginParagraph()
 {
     m_paragraphBegun = true;
+    const int depth = m_paragraph.tableDepth > 0 ? m_paragraph.tableDepth : (m_paragraph.inTable ? 1 : 0);
+    enterTableDepth(std::size_t(depth));
     // The older numbering counts only paragraphs that follow each other.
     if (!m_paragraph.oldNumbering.present)
         m_listRuns.erase(-1);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTextList>
+#include <QTextTable>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -134,7 +135,8 @@ TEST(RtfReader, ReadsTheTextEachRuleGives)
         {"upr takes ud", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", "uni\n"},
         {"formatting adds no text", R"({\rtf1\plain\pard\b\i\ul\ulnone\fs20\cf1\highlight1\cb1\chcbpat1 x})", "x\n"},
         {"breaks", R"({\rtf1 a\par b\line c\tab d\page e\sect f})", "a\nb\nc\td\ne\nf\n"},
-        {"table cells", R"({\rtf1\trowd\cellx1\cellx2\intbl a\cell b\cell\row\intbl\cell c\cell\row})", "a\tb\n\tc\n"},
+        {"table cells, one per line", R"({\rtf1\trowd\cellx1\cellx2\intbl a\cell b\cell\row\intbl\cell c\cell\row})",
+         "a\nb\n\nc\n"},
         {"other pictures skipped", R"({\rtf1 a{\pict\wmetafile8 0102}b})", "ab\n"},
         {"junk after the document", R"({\rtf1 a}junk)", "a\n"},
         {"extra closing brace", R"({\rtf1 a}}b)", "a\n"},
@@ -353,4 +355,41 @@ TEST(RtfReader, ReadsListsAsListsNestedByLevel)
         ASSERT_NE(block.textList(), nullptr) << written;
         EXPECT_EQ(block.textList()->format().style(), QTextListFormat::ListStyleUndefined) << written;
     }
+}
+
+// Tables become QTextTables, nested tables inside their cell, with the widths of \cellx and the
+// borders the file draws.
+TEST(RtfReader, ReadsTablesAsTablesNestedInTheirCells)
+{
+    QFile file(QStringLiteral(GLYVARIN_RTF_FIXTURES "/word-nested-table.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(file.readAll(), document));
+
+    QList<QTextTable*> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextTable* table = QTextCursor(block).currentTable();
+        if (table && !tables.contains(table))
+            tables.append(table);
+    }
+    ASSERT_EQ(tables.size(), 2);
+    QTextTable* outer = tables[0];
+    QTextTable* inner = tables[1];
+    EXPECT_EQ(outer->rows(), 2);
+    EXPECT_EQ(outer->columns(), 2);
+    EXPECT_EQ(inner->rows(), 1);
+    EXPECT_EQ(inner->columns(), 2);
+    EXPECT_EQ(inner->parentFrame(), outer) << "nested in the outer table";
+    EXPECT_EQ(QTextCursor(outer->cellAt(0, 1).firstCursorPosition()).block().text(), u"Outer B");
+    EXPECT_EQ(outer->cellAt(1, 1).firstCursorPosition().block().text(), u"Row two B");
+
+    // 3000 and 4000 twips are 200 and about 267 pixels.
+    const QList<QTextLength> widths = outer->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[0].rawValue(), 200.0);
+    EXPECT_NEAR(widths[1].rawValue(), 266.7, 0.1);
+    const QTextTableCellFormat bordered = outer->cellAt(0, 0).format().toTableCellFormat();
+    EXPECT_GT(bordered.topBorder(), 0.0);
+    EXPECT_GT(bordered.rightBorder(), 0.0);
+    EXPECT_EQ(inner->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0.0) << "no border given";
 }
