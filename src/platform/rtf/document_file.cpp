@@ -3,6 +3,7 @@
 #include "platform/rtf/errors.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/rtf/text_structure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,6 @@
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextCursor>
-#include <QTextList>
-#include <QTextTable>
 
 #include <cerrno>
 
@@ -154,44 +152,6 @@ void saveDocumentFile(const QTextDocument& document, const QString& path, bool p
         throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
 }
 
-namespace {
-
-// The marker Qt draws before a list item, as text: bullets as their characters, numbers with the
-// list's text before and after them. Markers Qt does not draw are already part of the item's text.
-QString listMarker(const QTextBlock& block)
-{
-    const QTextList* list = block.textList();
-    if (!list)
-        return QString();
-    switch (list->format().style()) {
-    case QTextListFormat::ListStyleUndefined:
-        return QString();
-    case QTextListFormat::ListDisc:
-        return QStringLiteral("\u2022");
-    case QTextListFormat::ListCircle:
-        return QStringLiteral("\u25E6");
-    case QTextListFormat::ListSquare:
-        return QStringLiteral("\u25AA");
-    default:
-        return list->itemText(block);
-    }
-}
-
-// Qt keeps an empty paragraph before a table that opens the document or a cell; it is no paragraph
-// of the text's own.
-bool holdsOnlyATablePlace(const QTextBlock& block)
-{
-    if (block.length() != 1 || !block.next().isValid())
-        return false;
-    QTextCursor at(block);
-    const QTextFrame* frame = at.currentFrame();
-    const bool firstInFrame = frame->firstPosition() == block.position();
-    const QTextTable* next = QTextCursor(block.next()).currentTable();
-    return firstInFrame && next && next != at.currentTable() && next->parentFrame() == frame;
-}
-
-} // namespace
-
 QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
 {
     QString text;
@@ -203,7 +163,7 @@ QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
         if (holdsOnlyATablePlace(block))
             continue;
         // A list item's marker comes first, then a tab, as LibreOffice writes list items as text.
-        if (const QString marker = listMarker(block); !marker.isEmpty())
+        if (const QString marker = listItemMarker(block); !marker.isEmpty())
             text.append(marker + u'\t');
         for (const QChar ch : paragraph) {
             if (ch == QChar::LineSeparator)

@@ -1,7 +1,9 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include "platform/rtf/code_page.h"
+#include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_units.h"
+#include "platform/rtf/text_structure.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -10,6 +12,9 @@
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <map>
@@ -137,6 +142,14 @@ public:
     QByteArray write();
 
 private:
+    // A frame's paragraphs and tables, in order; in a table cell the last paragraph ends with the
+    // cell's own end (\cell, or \nestcell in a nested table) instead of \par.
+    void writeFrameContent(QTextFrame::iterator it, int tableDepth, const char* lastEnd);
+    void writeBlock(const QTextBlock& block, int tableDepth);
+    void writeTable(const QTextTable* table, int tableDepth);
+    QByteArray rowDefinition(const QTextTable* table, int row) const;
+    int listNumber(const QTextList* list);
+    QByteArray listTable() const;
     void writeRun(const QTextCharFormat& format, QStringView text);
     void writePicture(const QTextImageFormat& format);
     int fontIndex(const QString& family, bool symbol);
@@ -151,31 +164,64 @@ private:
     std::map<std::pair<QString, bool>, int> m_fonts; // family and whether it is a symbol font
     std::vector<std::pair<QString, bool>> m_fontOrder;
     std::vector<QColor> m_colors; // \colortbl entries after the first, "auto", one
+    std::map<const QTextList*, int> m_listNumbers; // each list written as \ls of its number
+    std::vector<QTextListFormat> m_listFormats;    // by number - 1
 };
+
+// The level definition of a list in \listtable: the marker Qt draws, as Word describes one.
+QByteArray levelDefinition(const QTextListFormat* format, int level)
+{
+    int numberFormat = Decimal;
+    QString text = QString(QChar(char16_t(level))) + u'.';
+    if (format) {
+        switch (format->style()) {
+        case QTextListFormat::ListDisc:
+            numberFormat = Bullet;
+            text = QStringLiteral("\u2022");
+            break;
+        case QTextListFormat::ListCircle:
+            numberFormat = Bullet;
+            text = QStringLiteral("\u25E6");
+            break;
+        case QTextListFormat::ListSquare:
+            numberFormat = Bullet;
+            text = QStringLiteral("\u25AA");
+            break;
+        case QTextListFormat::ListStyleUndefined:
+            // The item's text holds its marker already.
+            numberFormat = NoNumber;
+            text.clear();
+            break;
+        default:
+            numberFormat = format->style() == QTextListFormat::ListLowerAlpha   ? LowerLetter
+                           : format->style() == QTextListFormat::ListUpperAlpha ? UpperLetter
+                           : format->style() == QTextListFormat::ListLowerRoman ? LowerRoman
+                           : format->style() == QTextListFormat::ListUpperRoman ? UpperRoman
+                                                                                : Decimal;
+            text = format->numberPrefix() + QChar(char16_t(level)) + format->numberSuffix();
+            break;
+        }
+    }
+    QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(numberFormat) + "\\levelnfcn" +
+                     QByteArray::number(numberFormat) + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
+    appendHexByte(out, int(std::min<qsizetype>(text.size(), 255)));
+    QByteArray numbers;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() < kListLevels) {
+            appendHexByte(out, text[i].unicode());
+            appendHexByte(numbers, int(i + 1)); // offsets from the length byte
+        } else {
+            appendEscaped(out, QStringView(text).mid(i, 1));
+        }
+    }
+    out += ";}{\\levelnumbers" + numbers + ";}\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+    return out;
+}
 
 QByteArray Writer::write()
 {
     m_body.reserve(m_document.characterCount() * 2);
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
-        if (block != m_document.begin()) {
-            const bool pageBreak = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
-            m_body.append(pageBreak ? "\\page\n" : "\\par\n");
-        }
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment piece = fragment.fragment();
-            const QTextCharFormat format = piece.charFormat();
-            const QString text = piece.text();
-            if (!format.isImageFormat()) {
-                writeRun(format, text);
-                continue;
-            }
-            // Adjacent equal pictures share one fragment: one U+FFFC each.
-            for (const QChar ch : text) {
-                if (ch == QChar::ObjectReplacementCharacter)
-                    writePicture(format.toImageFormat());
-            }
-        }
-    }
+    writeFrameContent(m_document.rootFrame()->begin(), 0, "");
 
     QByteArray out;
     out.reserve(m_body.size() + 1024);
@@ -195,9 +241,155 @@ QByteArray Writer::write()
         out.append("\\blue").append(QByteArray::number(color.blue()));
         out.append(';');
     }
-    out.append("}\n\\pard\\plain\n");
+    out.append("}\n");
+    out.append(listTable());
+    out.append("\\pard\\plain\n");
     out.append(m_body);
     out.append("}");
+    return out;
+}
+
+void Writer::writeFrameContent(QTextFrame::iterator it, int tableDepth, const char* lastEnd)
+{
+    bool paragraphOpen = false; // a paragraph was written that no end has closed yet
+    for (; !it.atEnd(); ++it) {
+        if (QTextFrame* frame = it.currentFrame()) {
+            if (paragraphOpen)
+                m_body.append("\\par\n");
+            paragraphOpen = false;
+            if (const auto* table = qobject_cast<QTextTable*>(frame))
+                writeTable(table, tableDepth + 1);
+            else
+                writeFrameContent(frame->begin(), tableDepth, "\\par\n");
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (holdsOnlyATablePlace(block))
+            continue;
+        if (paragraphOpen) {
+            const bool pageBreak = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+            m_body.append(pageBreak ? "\\page\n" : "\\par\n");
+        }
+        writeBlock(block, tableDepth);
+        paragraphOpen = true;
+    }
+    if (paragraphOpen)
+        m_body.append(lastEnd);
+}
+
+void Writer::writeBlock(const QTextBlock& block, int tableDepth)
+{
+    m_body.append("\\pard");
+    if (tableDepth > 0)
+        m_body.append("\\intbl\\itap").append(QByteArray::number(tableDepth));
+    const QTextList* list = block.textList();
+    if (list) {
+        const int level = std::clamp(list->format().indent() - 1, 0, kListLevels - 1);
+        m_body.append("\\ls").append(QByteArray::number(listNumber(list)));
+        m_body.append("\\ilvl").append(QByteArray::number(level));
+        m_body.append("\\fi-360\\li").append(QByteArray::number(720 * (level + 1)));
+    }
+    m_body.append(' ');
+    // The marker again, for readers without lists.
+    if (const QString marker = listItemMarker(block); !marker.isEmpty()) {
+        m_body.append("{\\listtext ");
+        appendEscaped(m_body, marker);
+        m_body.append("\\tab}");
+    }
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment piece = fragment.fragment();
+        const QTextCharFormat format = piece.charFormat();
+        const QString text = piece.text();
+        if (!format.isImageFormat()) {
+            writeRun(format, text);
+            continue;
+        }
+        // Adjacent equal pictures share one fragment: one U+FFFC each.
+        for (const QChar ch : text) {
+            if (ch == QChar::ObjectReplacementCharacter)
+                writePicture(format.toImageFormat());
+        }
+    }
+}
+
+QByteArray Writer::rowDefinition(const QTextTable* table, int row) const
+{
+    QByteArray out = "\\trowd\\trgaph30";
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    const qreal tableBorder = table->format().border();
+    int right = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCellFormat cell = table->cellAt(row, column).format().toTableCellFormat();
+        const auto side = [&](const char* word, qreal width) {
+            const qreal drawn = width > 0 ? width : tableBorder;
+            if (drawn > 0)
+                out.append(word).append("\\brdrs\\brdrw").append(QByteArray::number(std::max(1, twipsFromPixels(drawn))));
+        };
+        side("\\clbrdrt", cell.topBorder());
+        side("\\clbrdrl", cell.leftBorder());
+        side("\\clbrdrb", cell.bottomBorder());
+        side("\\clbrdrr", cell.rightBorder());
+        const bool fixed = column < widths.size() && widths[column].type() == QTextLength::FixedLength;
+        right += fixed ? twipsFromPixels(widths[column].rawValue()) : 9000 / std::max(table->columns(), 1);
+        out.append("\\cellx").append(QByteArray::number(right));
+    }
+    return out;
+}
+
+void Writer::writeTable(const QTextTable* table, int tableDepth)
+{
+    const bool nested = tableDepth > 1;
+    for (int row = 0; row < table->rows(); ++row) {
+        const QByteArray definition = rowDefinition(table, row);
+        if (!nested)
+            m_body.append(definition).append('\n');
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const char* end = nested ? "\\nestcell\n" : "\\cell\n";
+            // A cell spanned by another is written empty, so that every row keeps its cells.
+            if (cell.row() != row || cell.column() != column) {
+                m_body.append("\\pard\\intbl\\itap").append(QByteArray::number(tableDepth)).append(' ').append(end);
+                continue;
+            }
+            writeFrameContent(cell.begin(), tableDepth, end);
+        }
+        if (nested)
+            m_body.append("{\\*\\nesttableprops").append(definition).append("\\nestrow}{\\nonesttables\\par}\n");
+        else
+            m_body.append("\\row\n");
+    }
+}
+
+int Writer::listNumber(const QTextList* list)
+{
+    const auto found = m_listNumbers.find(list);
+    if (found != m_listNumbers.end())
+        return found->second;
+    m_listFormats.push_back(list->format());
+    const int number = int(m_listFormats.size());
+    m_listNumbers.emplace(list, number);
+    return number;
+}
+
+QByteArray Writer::listTable() const
+{
+    if (m_listFormats.empty())
+        return {};
+    QByteArray out = "{\\*\\listtable\n";
+    for (std::size_t i = 0; i < m_listFormats.size(); ++i) {
+        const QTextListFormat& format = m_listFormats[i];
+        const int own = std::clamp(format.indent() - 1, 0, kListLevels - 1);
+        out.append("{\\list\\listtemplateid").append(QByteArray::number(qulonglong(i + 1)));
+        for (int level = 0; level < kListLevels; ++level)
+            out.append(levelDefinition(level == own ? &format : nullptr, level));
+        out.append("\\listid").append(QByteArray::number(qulonglong(i + 1))).append("}\n");
+    }
+    out.append("}\n{\\*\\listoverridetable");
+    for (std::size_t i = 0; i < m_listFormats.size(); ++i) {
+        const QByteArray number = QByteArray::number(qulonglong(i + 1));
+        out.append("{\\listoverride\\listid" + number + "\\listoverridecount0\\ls" + number + "}");
+    }
+    out.append("}\n");
     return out;
 }
 

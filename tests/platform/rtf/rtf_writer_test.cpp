@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <random>
@@ -235,4 +239,52 @@ TEST(RtfWriter, WhatItWritesReadsBackWithTheSameTextAndFormats)
         // Saving what was loaded writes the same bytes again.
         EXPECT_EQ(rtf::writeRtf(read), written) << seed;
     }
+}
+
+namespace {
+
+// Each paragraph with the list it belongs to (style, level) and the depth of tables it stands in.
+QStringList structureOf(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame())
+            depth += qobject_cast<QTextTable*>(frame) ? 1 : 0;
+        const QTextList* list = block.textList();
+        lines.append(QStringLiteral("%1|list %2 %3|table %4")
+                         .arg(block.text())
+                         .arg(list ? int(list->format().style()) : 0)
+                         .arg(list ? list->format().indent() : 0)
+                         .arg(depth));
+    }
+    return lines;
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(GLYVARIN_RTF_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(RtfWriter, ListsAndTablesComeBackAsListsAndTables)
+{
+    for (const char* name :
+         {"word-lists.rtf", "wordpad-numbering.rtf", "word-nested-table.rtf", "libreoffice-tables.rtf"}) {
+        QTextDocument read;
+        ASSERT_TRUE(rtf::readRtf(fixture(name), read)) << name;
+        const QByteArray written = rtf::writeRtf(read);
+        QTextDocument again;
+        ASSERT_TRUE(rtf::readRtf(written, again)) << name;
+        EXPECT_EQ(structureOf(again), structureOf(read)) << name;
+        EXPECT_EQ(rtftest::textOf(again), rtftest::textOf(read)) << name;
+    }
+
+    // For readers without lists, each drawn marker is written again in \listtext.
+    QTextDocument lists;
+    ASSERT_TRUE(rtf::readRtf(fixture("word-lists.rtf"), lists));
+    const QByteArray rtf = rtf::writeRtf(lists);
+    EXPECT_TRUE(rtf.contains("{\\listtext a)\\tab}")) << rtf.constData();
 }

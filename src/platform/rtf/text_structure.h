@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QTextBlock;
+
+// How the structure of a document shows in its text, for its plain text and for RTF.
+
+// The marker Qt draws before a list item, as text: bullets as their characters, numbers with the
+// list's text before and after them. Empty for a paragraph out of lists, and for a list whose
+// markers Qt does not draw (they are part of the item's text already).
+QString listItemMarker(const QTextBlock& block);
+
+// Qt keeps an empty paragraph before a table that opens the document or a cell: it is no paragraph
+// of the text's own.
+bool holdsOnlyATablePlace(const QTextBlock& block);
