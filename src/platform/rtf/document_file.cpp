@@ -115,7 +115,12 @@ TextEncoding detectTextEncoding(QByteArrayView bytes)
 TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
                               TextEncoding withoutMark)
 {
-    const QByteArray bytes = readWholeFile(path);
+    return loadDocumentBytes(document, readWholeFile(path), plainText, requested, withoutMark);
+}
+
+TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
+                               TextEncoding withoutMark)
+{
     TextEncoding encoding = requested;
     if (encoding == TextEncoding::None) {
         encoding = detectTextEncoding(bytes);

@@ -30,6 +30,10 @@ constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
 TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
                               TextEncoding withoutMark = TextEncoding::Ansi);
 
+// The same for the bytes of a file already read.
+TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
+                               TextEncoding withoutMark = TextEncoding::Ansi);
+
 // Writes the whole document to `path`, replacing any file there only once the new one is complete.
 // - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by
 //   CR LF, in that encoding (Ansi for None). Characters the encoding lacks do not come through intact.

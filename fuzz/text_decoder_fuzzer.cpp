@@ -1,0 +1,52 @@
+// libFuzzer target for the plain-text side of a whole-file load: every input is decoded as the
+// sample decodes a text file (its byte-order mark deciding, else the encoding the first byte picks),
+// read as a non-RTF file in RTF mode (text or "not text"), and its text written back in that
+// encoding, which must decode to the same text.
+#include "platform/rtf/document_file.h"
+#include "platform/rtf/errors.h"
+
+#include <QGuiApplication>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextDocument>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const TextEncoding withoutMark = size > 0 && data[0] % 2 ? TextEncoding::Utf8 : TextEncoding::Ansi;
+
+    QTextDocument document;
+    const TextEncoding used = loadDocumentBytes(document, bytes, true, TextEncoding::None, withoutMark);
+    if (used == TextEncoding::None)
+        std::abort(); // a load always settles on an encoding
+
+    // What a plain-text save writes decodes to the same paragraphs (UTF-8 and UTF-16 hold any text).
+    const QString text = documentPlainText(document, u"\r\n");
+    if (used != TextEncoding::Ansi) {
+        const auto encoding = used == TextEncoding::Utf8      ? QStringConverter::Utf8
+                              : used == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
+                                                              : QStringConverter::Utf16BE;
+        const QByteArray saved = QStringEncoder(encoding).encode(text);
+        if (QStringDecoder(encoding).decode(saved) != text)
+            std::abort();
+    }
+
+    // Bytes that are not RTF, loaded in RTF mode, are text or the load error, nothing else.
+    QTextDocument rtfMode;
+    try {
+        loadDocumentBytes(rtfMode, bytes, false, TextEncoding::None, withoutMark);
+    } catch (const EPlatformError&) {
+    }
+    return 0;
+}
