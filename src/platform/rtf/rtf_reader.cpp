@@ -250,6 +250,7 @@ private:
     void enterTableDepth(std::size_t depth);
     void openTable();
     void closeTable();
+    void appendColumn(QTextTable* table);
     void finishRow(TableLevel& table, const RowDefinition& definition);
     void endCollected();
     // The font of the text that follows. Word writes a font for each class of characters, as \f or
@@ -1194,7 +1195,7 @@ void Reader::enterTableDepth(std::size_t depth)
             } else if (level.cellEnded) {
                 if (level.column + 1 < kMaxTableColumns) {
                     if (level.column + 1 >= table->columns())
-                        table->appendColumns(1);
+                        appendColumn(table);
                     ++level.column;
                 }
             }
@@ -1206,6 +1207,24 @@ void Reader::enterTableDepth(std::size_t depth)
         if (m_tables.size() >= depth)
             return;
         openTable();
+    }
+}
+
+void Reader::appendColumn(QTextTable* table)
+{
+    // Qt 6.4 copies garbage into the widths of a table that has them when it adds a column: the
+    // widths are taken off first and given back with one for the new column.
+    QTextTableFormat format = table->format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    if (!widths.isEmpty()) {
+        format.clearColumnWidthConstraints();
+        table->setFormat(format);
+    }
+    table->appendColumns(1);
+    if (!widths.isEmpty()) {
+        widths.resize(table->columns(), QTextLength());
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
     }
 }
 

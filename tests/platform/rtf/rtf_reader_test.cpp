@@ -393,3 +393,21 @@ TEST(RtfReader, ReadsTablesAsTablesNestedInTheirCells)
     EXPECT_GT(bordered.rightBorder(), 0.0);
     EXPECT_EQ(inner->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0.0) << "no border given";
 }
+
+TEST(RtfReader, ARowWiderThanItsDefinitionKeepsValidColumnWidths)
+{
+    QTextDocument document;
+    // The first row gives the table its width; the second has more cells than the first defined.
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1\trowd\cellx1000\intbl a\cell\row\intbl b\cell c\cell d\cell\row})", document));
+    QTextTable* table = QTextCursor(document.firstBlock()).currentTable();
+    if (!table)
+        table = QTextCursor(document.firstBlock().next()).currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), 3);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 3);
+    EXPECT_EQ(widths[0].type(), QTextLength::FixedLength);
+    for (const QTextLength& width : widths.mid(1))
+        EXPECT_EQ(width.type(), QTextLength::VariableLength) << "the added columns take the width they need";
+    EXPECT_EQ(rtftest::textOf(document), u"a\n\n\nb\nc\nd\n");
+}
