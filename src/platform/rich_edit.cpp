@@ -99,6 +99,9 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     text->setPageSize(QSizeF(0, 0));
     const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
     fill(*text);
+    // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
+    // at once to know where it stands.
+    moveCursor(QTextCursor::Start);
 }
 
 void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
@@ -106,7 +109,6 @@ void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEn
     refill([&](QTextDocument& text) {
         m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark);
     });
-    moveCursor(QTextCursor::Start);
 }
 
 void TRichEdit::setLines(const QStringList& lines)

@@ -68,7 +68,8 @@ protected:
 
 private:
     void setFontObject(const TFont& font);
-    // Runs `fill` on the document with no layout, then lays the document out anew (see LoadFromFile).
+    // Runs `fill` on the document with no layout, puts the caret at its start, then lays the
+    // document out anew, lazily.
     template <class Fill> void refill(Fill fill);
 
     TFont m_font;

@@ -104,6 +104,7 @@ TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
     EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
     EXPECT_EQ(edit.document()->pageSize(), pageSize) << "laid out at the control's width again";
+    EXPECT_EQ(edit.textCursor().position(), 0) << "the caret at the start";
 
     EXPECT_THROW(edit.LoadFromFile(folder.filePath(QStringLiteral("absent.txt"))), EPlatformError);
     EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
