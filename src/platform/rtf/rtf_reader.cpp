@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QHash>
+#include <QPointer>
 #include <QImage>
 #include <QImageReader>
 #include <QTextCursor>
@@ -128,8 +129,9 @@ struct TableLevel {
 
 // The lists being filled for one \ls (or for the \pn numbering): the QTextList of each level and the
 // number its last item showed. A list of a deeper level ends when an item of a higher level comes.
+// Qt deletes a list whose last item goes (a table taking its paragraph's place): the run forgets it.
 struct ListRun {
-    std::array<QTextList*, kListLevels> lists{};
+    std::array<QPointer<QTextList>, kListLevels> lists{};
     std::array<int, kListLevels> numbers{};
 };
 
