@@ -24,11 +24,12 @@ declare -A layout=(
 )
 
 # start_program EXE GRAB [FOLDER]: starts Glyvarin in FOLDER (a fresh temporary folder by default),
-# waits for its main window and reads where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
+# with the arguments in the array program_arguments if set, waits for its main window and reads
+# where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
 start_program() {
     workdir=${3:-$(mktemp -d)}
     grab_tool=$2
-    (cd "$workdir" && exec "$1") &
+    (cd "$workdir" && exec "$1" "${program_arguments[@]}") &
     program_pid=$!
     main_window=$(wait_for_window '^Glyvarin$') || fail "the main window did not appear"
     eval "$(xdotool getwindowgeometry --shell "$main_window")"
