@@ -162,6 +162,25 @@ QPixmap LogoPicture()
     });
 }
 
+QPixmap AppIconPicture(int size)
+{
+    return paint(size, size, [size](QPainter& p) {
+        const qreal s = size;
+        QLinearGradient sky(0, 0, s, s);
+        sky.setColorAt(0, QColor(0, 90, 90));
+        sky.setColorAt(1, QColor(0, 170, 170));
+        p.setPen(Qt::NoPen);
+        p.setBrush(sky);
+        p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
+        QFont mark(QStringLiteral("DejaVu Serif"));
+        mark.setPixelSize(std::max(1, int(s * 0.62)));
+        mark.setItalic(true);
+        p.setFont(mark);
+        p.setPen(QColor(255, 230, 120));
+        p.drawText(QRectF(0, 0, s, s * 0.96), Qt::AlignCenter, QStringLiteral("Aa"));
+    });
+}
+
 QIcon ButtonPictureIcon(ButtonPicture picture)
 {
     const int size = 24;

@@ -10,6 +10,9 @@
 // The 313 x 78 logo.
 QPixmap LogoPicture();
 
+// The program's icon, the "Aa" of the logo on its sea-green square, at a size in pixels.
+QPixmap AppIconPicture(int size);
+
 enum class ButtonPicture { Quit, Help, WebSite, LoadText, SelectCharacter, CopyCharacters, ClearCharacters };
 QIcon ButtonPictureIcon(ButtonPicture picture);
 

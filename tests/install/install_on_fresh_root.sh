@@ -1,0 +1,52 @@
+# install_on_fresh_root.sh PACKAGEDIR: in a minimal Debian 12 root made with debootstrap, installs the
+# package with apt-get (which must pull every runtime dependency), then starts the installed program
+# under Xvfb and waits for its main window. Runs only under CI=true: it downloads a system.
+set -euo pipefail
+if [ "${CI:-}" != "true" ]; then
+    echo "SKIPPED: installing the package on a fresh Debian 12 root runs only under CI=true"
+    exit 77
+fi
+[ "$(id -u)" = 0 ] || { echo "SKIPPED: needs root (debootstrap and chroot)"; exit 77; }
+deb=$(ls "$1"/*.deb)
+root=$(mktemp -d "${TMPDIR:-/tmp}/glyvarin-root.XXXXXX")
+cleanup() {
+    for mount in dev/pts dev proc sys; do umount "$root/$mount" 2>/dev/null || umount -l "$root/$mount" 2>/dev/null || true; done
+    grep -q " $root/" /proc/self/mounts || rm -rf "$root"
+}
+trap cleanup EXIT
+
+mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+[ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null)
+[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+echo "making a minimal Debian 12 root in $root from $mirror"
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 || { tail -20 "$root.log"; exit 1; }
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc"
+mount --bind /sys "$root/sys"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+cp "$deb" "$root/tmp/"
+in_root() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+in_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "/tmp/$(basename "$deb")" >"$root/tmp/install.log" 2>&1 ||
+    { tail -30 "$root/tmp/install.log"; echo "FAILED: apt-get could not install the package"; exit 1; }
+echo "installed: $(in_root dpkg-query -W -f='${Package} ${Version}' glyvarin)"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth xdotool \
+    >"$root/tmp/xvfb.log" 2>&1 || { tail -20 "$root/tmp/xvfb.log"; exit 1; }
+cat >"$root/tmp/look.sh" <<'SCRIPT'
+cd /tmp
+Glyvarin & pid=$!
+for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name '^Glyvarin$' >/dev/null 2>&1; then
+        echo "the main window is shown"
+        kill $pid
+        exit 0
+    fi
+    sleep 0.2
+done
+kill $pid 2>/dev/null
+exit 1
+SCRIPT
+in_root xvfb-run -a -s "-screen 0 1280x1024x24" sh /tmp/look.sh ||
+    { echo "FAILED: the installed program showed no main window"; exit 1; }
+echo "PASSED: apt-get installed the package with its dependencies on a fresh Debian 12, and Glyvarin started"
