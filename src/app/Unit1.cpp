@@ -88,7 +88,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
-    ListEnCours = named(new TListBox(this), "ListEnCours");
+    ListEnCours = named(new TListBox(this), "ListEnCours", QStringLiteral("Fichiers de polices cherchés"));
     ListEnCours->setGeometry(40, 122, 313, 95);
     ListEnCours->setColor(sysclr::window());
     ListEnCours->setItemHeight(17);
@@ -100,20 +100,20 @@ void TForm1::createControls()
     OTFD->HideReadOnly = true;
     OTFD->Resizable = true;
 
-    ListInstal = named(new TListBox(this), "ListInstal");
+    ListInstal = named(new TListBox(this), "ListInstal", QStringLiteral("Polices installées"));
     ListInstal->setGeometry(391, 105, 385, 889);
     ListInstal->setColor(kInstalledColour);
     ListInstal->setStyle(TListBox::Style::OwnerDrawVariable);
     ListInstal->setSorted(true);
     ListInstal->setScrollWidth(400);
 
-    ListNonInstal = named(new TListBox(this), "ListNonInstal");
+    ListNonInstal = named(new TListBox(this), "ListNonInstal", QStringLiteral("Polices non installées"));
     ListNonInstal->setGeometry(2, 103, 385, 889);
     ListNonInstal->setColor(kLoadedColour);
     ListNonInstal->setStyle(TListBox::Style::OwnerDrawFixed);
     ListNonInstal->setItemHeight(16);
 
-    SG1 = named(new TStringGrid(this, 16, 16), "SG1");
+    SG1 = named(new TStringGrid(this, 16, 16), "SG1", QStringLiteral("Grille des caractères"));
     SG1->setGeometry(782, 105, 467, 465);
     SG1->setColor(Qt::white);
     SG1->setDefaultColWidth(28);
@@ -122,12 +122,12 @@ void TForm1::createControls()
     SG1->setBevelEdges(Qt::LeftEdge | Qt::TopEdge);
     SG1->setSizing(true);
 
-    Panel1 = named(new TPanel(this), "Panel1");
+    Panel1 = named(new TPanel(this), "Panel1", QStringLiteral("Tailles et nombres de polices"));
     Panel1->setGeometry(534, 10, 712, 89);
     Panel1->setColor(sysclr::activeBorder());
     Panel1->setFontAndColor(uiFont("Segoe UI", -13), kAqua);
 
-    SG2 = named(new TStringGrid(this, 2, 7), "SG2");
+    SG2 = named(new TStringGrid(this, 2, 7), "SG2", QStringLiteral("Informations"));
     SG2->setGeometry(784, 613, 189, 153);
     SG2->setColor(Qt::white);
     SG2->setDefaultColWidth(90);
@@ -142,7 +142,7 @@ void TForm1::createControls()
     Label7 = label(this, "Label7", QStringLiteral("Informations"), {824, 586, 99, 21}, uiFont("Segoe UI", -16, true),
                    QColor(232, 0, 0));
 
-    ActionToolBar1 = named(new TActionToolBar(Panel1), "ActionToolBar1");
+    ActionToolBar1 = named(new TActionToolBar(Panel1), "ActionToolBar1", QStringLiteral("Couleur et exemple"));
     ActionToolBar1->setGeometry(404, 26, 301, 25);
     ActionToolBar1->setFont(uiFont("Segoe UI", -13));
     ActionToolBar1->setColorMap(sysclr::menuBar(), Qt::black, kDisabledText);
@@ -155,23 +155,27 @@ void TForm1::createControls()
 
     EdFI = sizeOrCountEdit(Panel1, "EdFI", {664, 54, 41, 24}, kInstalledColour, QStringLiteral("0"),
                            QStringLiteral("Nombre de polices trouvées"));
+    EdFI->setAccessibleName(QStringLiteral("Nombre de polices installées"));
     EdFI->setReadOnly(true);
     EdFI->setMaxTypedLength(4);
 
     EdFNI = sizeOrCountEdit(Panel1, "EdFNI", {311, 54, 38, 24}, kLoadedColour, QStringLiteral("0"),
                             QStringLiteral("Nombre de polices trouvées"));
+    EdFNI->setAccessibleName(QStringLiteral("Nombre de fichiers cherchés"));
     EdFNI->setReadOnly(true);
     EdFNI->setMaxTypedLength(4);
 
-    UpDown2 = named(new TUpDown(Panel1), "UpDown2");
+    UpDown2 = named(new TUpDown(Panel1), "UpDown2", QStringLiteral("Taille des polices non installées"));
     UpDown2->setGeometry(258, 54, 16, 24);
 
     EdFNInst = sizeOrCountEdit(Panel1, "EdFNInst", {233, 54, 25, 24}, kLoadedColour, QStringLiteral("16"),
                                QStringLiteral("Changer la taille"));
+    EdFNInst->setAccessibleName(QStringLiteral("Taille des polices non installées"));
     EdFInst = sizeOrCountEdit(Panel1, "EdFInst", {584, 54, 25, 24}, kInstalledColour, QStringLiteral("16"),
                               QStringLiteral("Changer la taille"));
+    EdFInst->setAccessibleName(QStringLiteral("Taille des polices installées"));
 
-    UpDown1 = named(new TUpDown(Panel1), "UpDown1");
+    UpDown1 = named(new TUpDown(Panel1), "UpDown1", QStringLiteral("Taille des polices installées"));
     UpDown1->setGeometry(609, 54, 16, 24);
 
     // The spinners hold the number their edits already show, so no change event comes at start.
@@ -189,12 +193,12 @@ void TForm1::createControls()
     Label2 = label(Panel1, "Label2", QStringLiteral("Taille:"), {195, 61, 32, 17}, small, kDarkGreen);
     Label1 = label(Panel1, "Label1", QStringLiteral("Total:"), {274, 61, 31, 17}, small, kDarkGreen);
 
-    ActionToolBar2 = named(new TActionToolBar(Panel1), "ActionToolBar2");
+    ActionToolBar2 = named(new TActionToolBar(Panel1), "ActionToolBar2", QStringLiteral("Polices et impression"));
     ActionToolBar2->setGeometry(4, 0, 666, 29);
     ActionToolBar2->setFont(uiFont("Segoe UI", -13));
     ActionToolBar2->setColorMap(sysclr::menuBar(), Qt::black, kDisabledText);
 
-    MemSel = named(new TEdit(this), "MemSel");
+    MemSel = named(new TEdit(this), "MemSel", QStringLiteral("Copie de symbole(s)"));
     MemSel->setGeometry(979, 613, 269, 25);
     MemSel->setColor(kLoadedColour);
     MemSel->setKeepSelection(true);
@@ -213,7 +217,7 @@ void TForm1::createControls()
                           ButtonPictureIcon(ButtonPicture::ClearCharacters), 16, true);
     BTEffac->setHint(QStringLiteral("Effacer la sélection"));
 
-    EdZoom = named(new TEdit(this), "EdZoom");
+    EdZoom = named(new TEdit(this), "EdZoom", QStringLiteral("Loupe"));
     EdZoom->setGeometry(784, 109, 77, 66);
     EdZoom->setColor(sysclr::window());
     EdZoom->setFontAndColor(uiFont("MS Sans Serif", -48), Qt::black);
@@ -280,7 +284,7 @@ void TForm1::createCommands()
     STFD->HideReadOnly = true;
     STFD->Resizable = true;
 
-    ToolBar1 = named(new TToolBar(Panel1), "ToolBar1");
+    ToolBar1 = named(new TToolBar(Panel1), "ToolBar1", QStringLiteral("Imprimer et sauver"));
     ToolBar1->setGeometry(4, 27, 423, 23);
 
     ToolButton1 = named(new TToolButton(ToolBar1, QStringLiteral("Que voulez-vous Sauver ?"), ImgList->picture(0)),
@@ -317,13 +321,16 @@ void TForm1::createCommands()
     ToolButton4 = named(new TToolSeparator(ToolBar1), "ToolButton4");
     ToolButton4->setGeometry(392, 0, 4, 23);
 
-    Image1 = named(new TImage(this), "Image1");
+    Image1 = named(new TImage(this), "Image1", QStringLiteral("Glyvarin, visionneuse de polices"));
     Image1->move(62, 8);
     Image1->setPicture(LogoPicture());
 
     Aid = speedButton(this, "Aid", {8, 32, 26, 22}, QString(), ButtonPictureIcon(ButtonPicture::Help), 24, true);
+    Aid->setAccessibleName(QStringLiteral("Aide"));
     Sit = speedButton(this, "Sit", {8, 60, 25, 22}, QString(), ButtonPictureIcon(ButtonPicture::WebSite), 24, true);
+    Sit->setAccessibleName(QStringLiteral("Site web"));
     BQuitte = speedButton(this, "BQuitte", {8, 4, 26, 22}, QString(), ButtonPictureIcon(ButtonPicture::Quit), 24, true);
+    BQuitte->setAccessibleName(QStringLiteral("Quitter"));
     SpeedButton1 = speedButton(this, "SpeedButton1", {407, 37, 114, 25}, QStringLiteral("Charge un texte"),
                                ButtonPictureIcon(ButtonPicture::LoadText), 24, true);
 

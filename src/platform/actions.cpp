@@ -85,6 +85,8 @@ QToolButton* TActionToolBar::addItem(TAction* action, const QString& caption, bo
 void TActionToolBar::addSeparator()
 {
     auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("separator"));
+    line->setAccessibleName(QStringLiteral("Séparateur"));
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setFixedWidth(6);

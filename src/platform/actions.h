@@ -120,7 +120,7 @@ public:
 class TToolSeparator : public QWidget {
     Q_OBJECT
 public:
-    explicit TToolSeparator(QWidget* parent) : QWidget(parent) {}
+    explicit TToolSeparator(QWidget* parent) : QWidget(parent) { setAccessibleName(QStringLiteral("Séparateur")); }
 };
 
 // A drop-down menu; its items are commands with a caption and a picture.

@@ -15,6 +15,14 @@ template <class Object> Object* named(Object* object, const char* name)
     return object;
 }
 
+// The same for a control with no caption of its own, with the short French description a screen
+// reader says of it.
+template <class Control> Control* named(Control* control, const char* name, const QString& description)
+{
+    named(control, name)->setAccessibleName(description);
+    return control;
+}
+
 // A caption on its parent's background.
 class TLabel : public QLabel {
     Q_OBJECT

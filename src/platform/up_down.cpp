@@ -21,6 +21,10 @@ TUpDown::TUpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this))
     }
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
+    m_up->setObjectName(QStringLiteral("up"));
+    m_down->setObjectName(QStringLiteral("down"));
+    m_up->setAccessibleName(QStringLiteral("Augmenter"));
+    m_down->setAccessibleName(QStringLiteral("Diminuer"));
     connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
 }

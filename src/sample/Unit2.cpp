@@ -27,12 +27,12 @@ TForm2::TForm2(QWidget* parent) : TForm(parent, Qt::Tool)
     setColor(sysclr::buttonFace());
     setFont(pixelFont("Tahoma", 11));
 
-    ActionToolBar1 = named(new TActionToolBar(this), "ActionToolBar1");
+    ActionToolBar1 = named(new TActionToolBar(this), "ActionToolBar1", QStringLiteral("Mise en forme de l'exemple"));
     ActionToolBar1->setGeometry(0, 0, 697, 26);
     ActionToolBar1->setFont(pixelFont("Tahoma", 11));
     ActionToolBar1->setColorMap(sysclr::menuBar(), Qt::black, QColor(109, 109, 109));
 
-    RE = named(new TRichEdit(this), "RE");
+    RE = named(new TRichEdit(this), "RE", QStringLiteral("Exemple"));
     RE->setGeometry(0, 26, 697, 660);
     RE->setFontName(QStringLiteral("Arial"));
     RE->setFontHeight(-15);
