@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# tools/screenshot.sh [BUILD] [OUT]: starts the built program on a virtual display with a font loaded
+# and the letter A chosen in the grid, and saves its main window as a PNG (docs/glyvarin.png by default).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$top/build}")
+out=$(realpath -m "${2:-$top/docs/glyvarin.png}")
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+    . "$1/e2e/lib.sh"
+    start_program "$2/src/Glyvarin" "$2/e2e/glyvarin-e2e-grab"
+    xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    # shellcheck disable=SC2046
+    xdotool mousemove $(grid_cell_point 1 4) click 1
+    sleep 1
+    "$grab_tool" "$window_x" "$window_y" "$window_width" "$window_height" "$3" >/dev/null
+    kill "$program_pid"
+    echo "saved $3"
+' screenshot "$top" "$build" "$out"
