@@ -40,6 +40,8 @@ constexpr int kMaxTableColumns = 64;
 
 // Pictures are shown at most this many pixels wide or high, whatever size the file asks for.
 constexpr double kMaxPicturePixels = 16384;
+// A cell edge further right than this (200 inches) is damage, not a table.
+constexpr int kMaxCellEdgeTwips = 200 * 1440;
 
 bool isAsciiLetter(char c)
 {
@@ -1150,7 +1152,7 @@ void Reader::onCellEdge(const Token& token, int)
     RowDefinition& row = state().nestedTableProperties ? m_nestedRow : m_outerRow;
     if (row.cellEdges.size() >= std::size_t(kMaxTableColumns))
         return;
-    row.cellEdges.push_back(token.parameter);
+    row.cellEdges.push_back(std::clamp(token.parameter, 0, kMaxCellEdgeTwips));
     row.borders.push_back(row.nextBorders);
     row.nextBorders = {};
     row.side = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // Font sizes: RTF counts half-points (\fsN), the program counts pixels at 96 dpi.
@@ -36,9 +37,11 @@ inline double pixelsFromTwips(int twips)
     return twips * double(kPixelsPerInch) / 1440.0;
 }
 
+// Pixels as twips, held to what an RTF number can say.
 inline int twipsFromPixels(double pixels)
 {
-    return int(std::round(pixels * 1440.0 / kPixelsPerInch));
+    constexpr double limit = 1 << 30;
+    return int(std::round(std::clamp(pixels * 1440.0 / kPixelsPerInch, -limit, limit)));
 }
 
 } // namespace rtf

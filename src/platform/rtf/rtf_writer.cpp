@@ -330,7 +330,9 @@ QByteArray Writer::rowDefinition(const QTextTable* table, int row) const
         side("\\clbrdrb", cell.bottomBorder());
         side("\\clbrdrr", cell.rightBorder());
         const bool fixed = column < widths.size() && widths[column].type() == QTextLength::FixedLength;
-        right += fixed ? twipsFromPixels(widths[column].rawValue()) : 9000 / std::max(table->columns(), 1);
+        // A column wider than 200 inches is written as 200 inches, as it would be read.
+        right += fixed ? std::clamp(twipsFromPixels(widths[column].rawValue()), 0, 200 * 1440)
+                       : 9000 / std::max(table->columns(), 1);
         out.append("\\cellx").append(QByteArray::number(right));
     }
     return out;

@@ -411,3 +411,18 @@ TEST(RtfReader, ARowWiderThanItsDefinitionKeepsValidColumnWidths)
         EXPECT_EQ(width.type(), QTextLength::VariableLength) << "the added columns take the width they need";
     EXPECT_EQ(rtftest::textOf(document), u"a\n\n\nb\nc\nd\n");
 }
+
+TEST(RtfReader, ACellEdgeBeyondAnyPageIsHeldToTwoHundredInchesAndWrittenBack)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1\trowd\cellx1000\cellx2007777777777777777777777\intbl a\cell b\cell\row})", document));
+    QTextTable* table = QTextCursor(document.firstBlock()).currentTable();
+    if (!table)
+        table = QTextCursor(document.firstBlock().next()).currentTable();
+    ASSERT_NE(table, nullptr);
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_DOUBLE_EQ(widths[1].rawValue(), 200 * 96.0 - widths[0].rawValue());
+    const QByteArray written = rtf::writeRtf(document);
+    EXPECT_TRUE(written.contains("\\cellx288000")) << written.constData();
+}
