@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-translations-l10n libgl-dev
+    qt6-base-dev qt6-translations-l10n libgl-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
     libgtest-dev libgmock-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
     xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
@@ -15,7 +15,8 @@ for option in "$@"; do
     case $option in
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
     --with-bench) packages+=(libbenchmark-dev) ;;
-    *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench]" >&2; exit 2 ;;
+    --with-font-packages) packages+=(fonts-noto-extra fonts-noto-ui-extra fonts-texgyre fonts-urw-base35) ;;
+    *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;
     esac
 done
 

@@ -1,11 +1,13 @@
 #include "platform/application.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include "platform/dialogs.h"
+#include "platform/face_files.h"
 #include "platform/rtf/errors.h"
 
 namespace {
@@ -18,7 +20,19 @@ bool isToolTip(const QEvent* event)
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The application's face is named by an alias ("Sans Serif") that no installed family bears. Qt
+    // would find the face behind it by comparing every installed family with each candidate in turn,
+    // a cost that grows with the square of the number of fonts (a tenth of a second at 4,000); the
+    // face fontconfig gives for the alias is the one Qt would end with.
+    QFont face = font();
+    const QString family = FamilyFontconfigGives(face.family());
+    if (!family.isEmpty() && family != face.family() && QFontDatabase::hasFamily(family)) {
+        face.setFamilies({family});
+        setFont(face);
+    }
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

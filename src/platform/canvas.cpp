@@ -6,6 +6,13 @@
 #include <QList>
 #include <QPainter>
 
+#include <cstdlib>
+#include <functional>
+
+#include "platform/face_files.h"
+#include "platform/face_renderer.h"
+#include "platform/screen_fonts.h"
+
 TCanvas::TCanvas() = default;
 
 QFont TCanvas::lenderFont()
@@ -31,9 +38,128 @@ void TCanvas::FillRect(const QRect& rect)
         m_painter->fillRect(rect, m_brush);
 }
 
+namespace {
+
+// One renderer for every canvas: the faces it opens and the names it draws serve every list. What it
+// keeps is forgotten when the fonts change.
+FaceRenderer& faceRenderer()
+{
+    static FaceRenderer* renderer = nullptr;
+    if (!renderer) {
+        renderer = new FaceRenderer;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+                if (renderer) // also after the post routine, as the application drops its fonts
+                    renderer->clear();
+            });
+        qAddPostRoutine([] {
+            delete renderer;
+            renderer = nullptr;
+        });
+    }
+    return *renderer;
+}
+
+// A coverage mask in a colour.
+QImage tinted(const QImage& coverage, const QColor& colour)
+{
+    QImage image(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb rgb = colour.rgb();
+    const int alpha = colour.alpha();
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* from = coverage.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), from[x] * alpha / 255));
+    }
+    return image;
+}
+
+// The text cut where it passes between characters its face has and characters it lacks; a surrogate
+// pair stays whole.
+QList<std::pair<QString, bool>> coverageRuns(const QString& text, const std::function<bool(const QString&)>& has)
+{
+    QList<std::pair<QString, bool>> runs;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        const bool covered = has(character);
+        if (runs.isEmpty() || runs.last().second != covered)
+            runs.append({QString(), covered});
+        runs.last().first.append(character);
+    }
+    return runs;
+}
+
+} // namespace
+
+bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
+{
+    // The regular face at a pixel size; bold and the platform's default size go through Qt.
+    if (m_font.Bold() || m_font.Height() == 0 || std::abs(m_font.Height()) > FaceRenderer::kLargestPixelSize)
+        return false;
+    const int pixels = std::abs(m_font.Height());
+    const QString family = InstalledFamily(m_font.Name());
+    if (!FaceFileOf(family))
+        return false; // a face fontconfig lists no file for is Qt's to find
+    FaceRenderer& renderer = faceRenderer();
+    const FaceRenderer::Kind kind = renderer.kindOf(family);
+    if (kind == FaceRenderer::Kind::QtDraws)
+        return false;
+    const FaceRenderer::Drawn* lineMetrics =
+        kind == FaceRenderer::Kind::Drawn ? renderer.draw(family, pixels, QString()) : nullptr;
+    const QFont lender = lenderFont();
+    const QFontMetrics lenderMetrics(lender);
+    if (!lineMetrics) {
+        // A broken or vanished file: the name in the application's face, never a crash.
+        m_painter->fillRect(QRect(x, y, lenderMetrics.horizontalAdvance(text), lenderMetrics.height()), m_brush);
+        m_painter->setPen(m_font.Color());
+        m_painter->setFont(lender);
+        m_painter->drawText(QPoint(x, y + lenderMetrics.ascent()), text);
+        return true;
+    }
+    // Kept by value: drawing the runs may push the empty text out of the renderer's cache.
+    const int ascent = lineMetrics->ascent;
+    const int descent = lineMetrics->descent;
+    const auto runs = coverageRuns(text, [&](const QString& character) { return renderer.covers(family, character); });
+    QList<int> advances;
+    int width = 0;
+    for (const auto& [run, covered] : runs) {
+        const FaceRenderer::Drawn* drawn = covered ? renderer.draw(family, pixels, run) : nullptr;
+        advances.append(drawn ? drawn->advance : lenderMetrics.horizontalAdvance(run));
+        width += advances.last();
+    }
+
+    // The text sits on its own box of the fill colour, as wide as the text and as high as the face.
+    m_painter->fillRect(QRect(x, y, width, ascent + descent), m_brush);
+    const int baseline = y + ascent;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const auto& [run, covered] = runs[i];
+        const FaceRenderer::Drawn* drawn = covered ? renderer.draw(family, pixels, run) : nullptr;
+        if (drawn) {
+            // An 8-bit alpha image is drawn as black of that alpha: black text needs no colouring.
+            const QPoint corner(x - drawn->margin, baseline - drawn->ascent - drawn->margin);
+            if (m_font.Color() == QColor(Qt::black))
+                m_painter->drawImage(corner, drawn->coverage);
+            else
+                m_painter->drawImage(corner, tinted(drawn->coverage, m_font.Color()));
+        } else {
+            m_painter->setPen(m_font.Color());
+            m_painter->setFont(lender);
+            m_painter->drawText(QPoint(x, baseline), run);
+        }
+        x += advances[i];
+    }
+    return true;
+}
+
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (!m_painter)
+        return;
+    if (drawFromFaceFile(x, y, text))
         return;
     // A text is drawn in its own face: a font viewer shows what the face has. Characters the face
     // lacks (a face made for another script) come from the application's face, so that the text

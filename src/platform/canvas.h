@@ -37,6 +37,8 @@ public:
     void endPaint() { m_painter = nullptr; }
 
 private:
+    // Draws the text straight from its face's file (FaceRenderer); false when Qt is to draw it.
+    bool drawFromFaceFile(int x, int y, const QString& text);
     // The drawing font, in its own face only.
     const QFont& qfont();
     // The face that lends the characters a drawing font lacks.

@@ -1,0 +1,104 @@
+#include "platform/face_files.h"
+
+#include <QGuiApplication>
+#include <QHash>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Candidate {
+    FaceFile file;
+    int distance = 0; // how far from a regular, upright, normal-width face
+};
+
+using Listing = QHash<QString, Candidate>; // by case-folded family name
+
+std::optional<Listing>& listing()
+{
+    static std::optional<Listing> faces;
+    return faces;
+}
+
+void forgetOnFontChange()
+{
+    static bool watching = false;
+    if (watching || !qGuiApp)
+        return;
+    watching = true;
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { listing().reset(); });
+}
+
+// Every scalable face fontconfig knows, system and application fonts alike, each family keeping the
+// face nearest to what Qt picks for a family asked by name.
+Listing readListing()
+{
+    Listing faces;
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, nullptr),
+        &FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, all.get(), wanted.get()),
+                                                                      &FcFontSetDestroy);
+    if (!set)
+        return faces;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* face = set->fonts[i];
+        FcChar8* file = nullptr;
+        FcBool scalable = FcFalse;
+        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
+            (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+            continue;
+        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+        FcPatternGetInteger(face, FC_INDEX, 0, &index);
+        FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+        FcPatternGetInteger(face, FC_WIDTH, 0, &width);
+        // Qt asks for weight 400 (fontconfig's 80), upright, normal width; upright counts most.
+        const int distance = (slant != FC_SLANT_ROMAN ? 100000 : 0) + std::abs(width - FC_WIDTH_NORMAL) * 100 +
+                             std::abs(weight - FC_WEIGHT_REGULAR);
+        const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index}, distance};
+        FcChar8* family = nullptr;
+        for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded();
+            const auto known = faces.constFind(key);
+            if (known == faces.constEnd() || candidate.distance < known->distance)
+                faces.insert(key, candidate);
+        }
+    }
+    return faces;
+}
+
+} // namespace
+
+std::optional<FaceFile> FaceFileOf(const QString& family)
+{
+    forgetOnFontChange();
+    if (!listing())
+        listing() = readListing();
+    const auto found = listing()->constFind(family.toCaseFolded());
+    if (found == listing()->constEnd())
+        return std::nullopt;
+    return found->file;
+}
+
+QString FamilyFontconfigGives(const QString& family)
+{
+    const QByteArray name = family.toUtf8();
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
+        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.constData(), nullptr), &FcPatternDestroy);
+    if (!pattern)
+        return {};
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                        &FcPatternDestroy);
+    FcChar8* matched = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch || !matched)
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(matched));
+}

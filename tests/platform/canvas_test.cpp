@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "platform/canvas.h"
+#include "support/test_program.h"
+
+namespace {
+
+const QSize kPicture(420, 80);
+const QPoint kOrigin(6, 8);
+
+// The text as a list entry draws it: the canvas's font, colour and fill, its top-left corner at kOrigin.
+QImage drawnByCanvas(const QString& family, int pixels, const QString& text, QColor ink = Qt::black,
+                     QColor fill = Qt::white)
+{
+    QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvas canvas;
+    canvas.setBrushColor(fill);
+    canvas.Font().setName(family);
+    canvas.Font().setHeight(-pixels);
+    canvas.Font().setColor(ink);
+    canvas.beginPaint(&painter);
+    canvas.TextOut(kOrigin.x(), kOrigin.y(), text);
+    canvas.endPaint();
+    return image;
+}
+
+// The same text drawn by Qt alone in a font.
+QImage drawnByQt(const QFont& font, const QString& text)
+{
+    QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    painter.drawText(kOrigin + QPoint(0, QFontMetrics(font).ascent()), text);
+    return image;
+}
+
+QFont qtFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QFont applicationFace(int pixels)
+{
+    return qtFont(QFontInfo(QGuiApplication::font()).family(), pixels);
+}
+
+// How much ink a picture holds, and how much two pictures differ, in whole black pixels.
+double ink(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    return sum / 255;
+}
+
+double difference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return sum / 255;
+}
+
+// Fonts a test adds leave with it.
+class CanvasTest : public ::testing::Test {
+protected:
+    void TearDown() override { QFontDatabase::removeAllApplicationFonts(); }
+
+    QString add(const QString& file)
+    {
+        const int id = QFontDatabase::addApplicationFont(file);
+        EXPECT_GE(id, 0) << file.toStdString();
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }
+};
+
+} // namespace
+
+// Each entry is drawn in its own face, as Qt draws that face: close to Qt's picture of the same text,
+// far from the picture the application's face makes. The faces come from a TrueType file, a CFF
+// OpenType file and the second face of a collection.
+TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
+{
+    const QString fonts = testsupport::testFontsFolder();
+    const struct {
+        QString file;
+        QString family;
+        int pixels;
+    } cases[] = {
+        {fonts + "/glyvarin-test-serif.ttf", "Glyvarin Test Serif", 21},
+        {fonts + "/glyvarin-test-mono.ttf", "Glyvarin Test Mono", 13},
+        {fonts + "/formats/glyvarin-test-otf.otf", "Glyvarin Test OTF", 27},
+        {fonts + "/formats/glyvarin-test-collection.ttc", "Glyvarin Test Collection Two", 16},
+    };
+    const QString text = QStringLiteral("Wagon façade, jiffy Ä");
+    for (const auto& [file, family, pixels] : cases) {
+        SCOPED_TRACE(family.toStdString());
+        add(file);
+        const QImage own = drawnByCanvas(family, pixels, text);
+        const QImage qt = drawnByQt(qtFont(family, pixels), text);
+        const QImage stranger = drawnByQt(applicationFace(pixels), text);
+        ASSERT_GT(ink(qt), 50.0);
+        EXPECT_LT(difference(own, qt), 0.25 * ink(qt)) << "drawn as Qt draws the face";
+        EXPECT_GT(difference(own, stranger), 0.5 * ink(qt)) << "not in the application's face";
+        EXPECT_GT(difference(stranger, qt), 0.5 * ink(qt)) << "the faces are told apart";
+    }
+}
+
+// The entry's colours: the text in the canvas font's colour on the fill, across the whole text.
+TEST_F(CanvasTest, DrawsInTheFontColourOnTheFillColour)
+{
+    const QString family = add(testsupport::testFontsFolder() + "/glyvarin-test-sans.ttf");
+    const QColor highlight(48, 140, 198);
+    const QImage picture = drawnByCanvas(family, 20, QStringLiteral("HHHH"), Qt::white, highlight);
+    const QFontMetrics metrics(qtFont(family, 20));
+    EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(1, 1)), highlight) << "the fill under the text";
+    EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(metrics.horizontalAdvance("HHHH") + 3, 1)), Qt::white)
+        << "and no further than the text";
+    int white = 0;
+    const int y = kOrigin.y() + metrics.ascent() - metrics.capHeight() / 2;
+    for (int x = kOrigin.x(); x < kOrigin.x() + metrics.horizontalAdvance("HHHH"); ++x)
+        white += picture.pixelColor(x, y) == Qt::white;
+    EXPECT_GE(white, 8) << "the stems of the H in the font colour";
+}
+
+// Characters the face lacks come from the application's face, on the line of the entry's own face.
+TEST_F(CanvasTest, CharactersTheFaceLacksComeFromTheApplicationFace)
+{
+    const QString family = add(testsupport::testFontsFolder() + "/glyvarin-test-serif.ttf");
+    const QFont own = qtFont(family, 20);
+    const QFont lender = applicationFace(20);
+    QString lacking;
+    const QFontMetrics ownMetrics(own), lenderMetrics(lender);
+    for (char16_t candidate = 0x0400; candidate < 0xD800 && lacking.isEmpty(); ++candidate) {
+        const QChar character(candidate);
+        if (character.isLetter() && !ownMetrics.inFont(character) && lenderMetrics.inFont(character))
+            lacking = QString(character) + character;
+    }
+    ASSERT_FALSE(lacking.isEmpty()) << "a character the application's face has and the test face lacks";
+
+    const QString covered = QStringLiteral("Wag");
+    QImage expected(kPicture, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        const int baseline = kOrigin.y() + QFontMetrics(own).ascent();
+        painter.setFont(own);
+        painter.drawText(QPoint(kOrigin.x(), baseline), covered);
+        painter.setFont(lender);
+        painter.drawText(QPoint(kOrigin.x() + QFontMetrics(own).horizontalAdvance(covered), baseline), lacking);
+    }
+    const QImage drawn = drawnByCanvas(family, 20, covered + lacking);
+    EXPECT_LT(difference(drawn, expected), 0.25 * ink(expected));
+    EXPECT_GT(difference(drawn, drawnByCanvas(family, 20, covered)), 10.0) << "the lacking characters are drawn";
+}
+
+// A font file that breaks after the list knows its family (removed, cut short, or never a font)
+// gives the text in the application's face, and no crash.
+TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
+{
+    const QString fonts = testsupport::testFontsFolder();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString removed = folder.filePath("removed.ttf");
+    const QString truncated = folder.filePath("truncated.ttf");
+    ASSERT_TRUE(QFile::copy(fonts + "/glyvarin-test-serif.ttf", removed));
+    ASSERT_TRUE(QFile::copy(fonts + "/glyvarin-test-mono.ttf", truncated));
+    const QString removedFamily = add(removed);
+    const QString truncatedFamily = add(truncated);
+    ASSERT_FALSE(removedFamily.isEmpty());
+    ASSERT_FALSE(truncatedFamily.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(removed));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(cut.resize(2000));
+    cut.close();
+
+    const QString text = QStringLiteral("Wagon façade");
+    const QImage stranger = drawnByQt(applicationFace(20), text);
+    for (const QString& family : {removedFamily, truncatedFamily}) {
+        SCOPED_TRACE(family.toStdString());
+        const QImage drawn = drawnByCanvas(family, 20, text);
+        EXPECT_LT(difference(drawn, stranger), 0.25 * ink(stranger));
+    }
+}
