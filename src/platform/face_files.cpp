@@ -79,8 +79,15 @@ std::optional<FaceFile> FaceFileOf(const QString& family)
     forgetOnFontChange();
     if (!listing())
         listing() = readListing();
-    const auto found = listing()->constFind(family.toCaseFolded());
-    if (found == listing()->constEnd())
+    const QString key = family.toCaseFolded();
+    auto found = listing()->constFind(key);
+    if (found == listing()->constEnd()) {
+        // A name no face bears, such as the aliases "Serif" and "Monospace" in Qt's list: the face
+        // fontconfig gives for it, which is the one Qt ends with. Remembered, found or not.
+        const auto given = listing()->constFind(FamilyFontconfigGives(family).toCaseFolded());
+        found = listing()->insert(key, given != listing()->constEnd() ? *given : Candidate{});
+    }
+    if (found->file.path.isEmpty())
         return std::nullopt;
     return found->file;
 }

@@ -97,7 +97,7 @@ protected:
 
 // Each entry is drawn in its own face, as Qt draws that face: close to Qt's picture of the same text,
 // far from the picture the application's face makes. The faces come from a TrueType file, a CFF
-// OpenType file and the second face of a collection.
+// OpenType file, the second face of a collection, and the face fontconfig gives for an alias.
 TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
 {
     const QString fonts = testsupport::testFontsFolder();
@@ -110,11 +110,13 @@ TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
         {fonts + "/glyvarin-test-mono.ttf", "Glyvarin Test Mono", 13},
         {fonts + "/formats/glyvarin-test-otf.otf", "Glyvarin Test OTF", 27},
         {fonts + "/formats/glyvarin-test-collection.ttc", "Glyvarin Test Collection Two", 16},
+        {QString(), "Serif", 18}, // an alias of fontconfig's, which no face bears as its name
     };
     const QString text = QStringLiteral("Wagon façade, jiffy Ä");
     for (const auto& [file, family, pixels] : cases) {
         SCOPED_TRACE(family.toStdString());
-        add(file);
+        if (!file.isEmpty())
+            add(file);
         const QImage own = drawnByCanvas(family, pixels, text);
         const QImage qt = drawnByQt(qtFont(family, pixels), text);
         const QImage stranger = drawnByQt(applicationFace(pixels), text);
