@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/Unit1.h"
@@ -159,6 +160,26 @@ void BM_PaintScreenfulAlreadyUsed(benchmark::State& state)
     addListCounters(state);
 }
 
+// Choosing a family never chosen before in the installed list, as a click does: the character grid,
+// the magnifier and the sample take its face and are painted.
+void BM_FamilySwitch(benchmark::State& state)
+{
+    const int count = installedList()->Count();
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 37) % count;
+        installedList()->setItemIndex(row);
+        Form1->ListInstalClick();
+        QPixmap grid = Form1->SG1->viewport()->grab();
+        QPixmap magnifier = Form1->EdZoom->grab();
+        QPixmap sample = Form2->RE->viewport()->grab();
+        benchmark::DoNotOptimize(grid);
+        benchmark::DoNotOptimize(magnifier);
+        benchmark::DoNotOptimize(sample);
+    }
+    addListCounters(state);
+}
+
 // From the top to the bottom once, screenful by screenful, painting each.
 void BM_ScrollWholeList(benchmark::State& state)
 {
@@ -234,6 +255,10 @@ void registerBenchmarks()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(24);
     RegisterBenchmark("PaintScreenful/AlreadyUsed", BM_PaintScreenfulAlreadyUsed)->Unit(benchmark::kMillisecond);
+    // Steps of 37 entries reach a family not chosen before as long as there are more than this many.
+    RegisterBenchmark("FamilySwitch", BM_FamilySwitch)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(std::max(1, std::min(50, installedList()->Count() / 37)));
     // Once: a second pass would find faces the first left warm.
     RegisterBenchmark("ScrollWholeList", BM_ScrollWholeList)->Unit(benchmark::kMillisecond)->Iterations(1);
     RegisterBenchmark("StartToFirstPaint", BM_StartToFirstPaint)

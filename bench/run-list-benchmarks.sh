@@ -40,7 +40,7 @@ rm -rf "$results"
 mkdir -p "$results"
 
 benchmarks=(RefillAtNewSize PaintScreenful/NewFamilies PaintScreenful/NextAfterPause PaintScreenful/NewSize PaintScreenful/AlreadyUsed
-            ScrollWholeList StartToFirstPaint)
+            FamilySwitch ScrollWholeList StartToFirstPaint)
 for count in "${counts[@]}"; do
     echo "=== $count extra families"
     for name in "${benchmarks[@]}"; do

@@ -34,7 +34,7 @@ constexpr int kMaskBytesKept = 24 * 1024 * 1024;
 struct FileStream {
     FT_StreamRec stream{}; // first: FreeType hands its address back to the callbacks
     int descriptor = -1;
-    static constexpr unsigned long kBlockSize = 8192;
+    static constexpr unsigned long kBlockSize = 4096;
     struct Block {
         unsigned long start = ~0UL;
         unsigned long length = 0;
