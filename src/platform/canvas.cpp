@@ -97,8 +97,10 @@ QList<std::pair<QString, bool>> coverageRuns(const QString& text, const std::fun
 
 bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
 {
-    // The regular face at a pixel size; bold and the platform's default size go through Qt.
-    if (m_font.Bold() || m_font.Height() == 0 || std::abs(m_font.Height()) > FaceRenderer::kLargestPixelSize)
+    // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, the platform's
+    // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
+    if (m_font.Bold() || m_font.Height() == 0 || std::abs(m_font.Height()) > FaceRenderer::kLargestPixelSize ||
+        m_painter->device()->devicePixelRatioF() != 1.0)
         return false;
     const int pixels = std::abs(m_font.Height());
     const QString family = InstalledFamily(m_font.Name());

@@ -127,6 +127,39 @@ TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
     }
 }
 
+// On a scaled screen (two device pixels a pixel) the text is as sharp as Qt draws it there, not a
+// picture of one pixel a pixel enlarged.
+TEST_F(CanvasTest, OnAScaledScreenTheTextIsAsSharpAsQtDrawsIt)
+{
+    const QString family = add(testsupport::testFontsFolder() + "/glyvarin-test-serif.ttf");
+    const QString text = QStringLiteral("Wagon façade");
+    const auto scaled = [] {
+        QImage image(kPicture * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage own = scaled();
+    {
+        QPainter painter(&own);
+        TCanvas canvas;
+        canvas.Font().setName(family);
+        canvas.Font().setHeight(-20);
+        canvas.beginPaint(&painter);
+        canvas.TextOut(kOrigin.x(), kOrigin.y(), text);
+        canvas.endPaint();
+    }
+    QImage qt = scaled();
+    {
+        QPainter painter(&qt);
+        painter.setPen(Qt::black);
+        painter.setFont(qtFont(family, 20));
+        painter.drawText(kOrigin + QPoint(0, QFontMetrics(qtFont(family, 20)).ascent()), text);
+    }
+    ASSERT_GT(ink(qt), 50.0);
+    EXPECT_LT(difference(own, qt), 0.25 * ink(qt));
+}
+
 // The entry's colours: the text in the canvas font's colour on the fill, across the whole text.
 TEST_F(CanvasTest, DrawsInTheFontColourOnTheFillColour)
 {
