@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
     xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
-    desktop-file-utils appstream dpkg-dev debootstrap
+    desktop-file-utils appstream dpkg-dev file debootstrap
 )
 for option in "$@"; do
     case $option in
