@@ -114,14 +114,16 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
         kind == FaceRenderer::Kind::Drawn ? renderer.draw(family, pixels, QString()) : nullptr;
     const QFont lender = lenderFont();
     const QFontMetrics lenderMetrics(lender);
-    if (!lineMetrics) {
-        // A broken or vanished file: the name in the application's face, never a crash.
+    // A broken, vanished or damaged file: the name in the application's face, never a crash.
+    const auto inApplicationFace = [&] {
         m_painter->fillRect(QRect(x, y, lenderMetrics.horizontalAdvance(text), lenderMetrics.height()), m_brush);
         m_painter->setPen(m_font.Color());
         m_painter->setFont(lender);
         m_painter->drawText(QPoint(x, y + lenderMetrics.ascent()), text);
         return true;
-    }
+    };
+    if (!lineMetrics)
+        return inApplicationFace();
     // Kept by value: drawing the runs may push the empty text out of the renderer's cache.
     const int ascent = lineMetrics->ascent;
     const int descent = lineMetrics->descent;
@@ -130,6 +132,8 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     int width = 0;
     for (const auto& [run, covered] : runs) {
         const FaceRenderer::Drawn* drawn = covered ? renderer.draw(family, pixels, run) : nullptr;
+        if (covered && !drawn)
+            return inApplicationFace(); // the face's glyphs do not load, or its metrics are absurd
         advances.append(drawn ? drawn->advance : lenderMetrics.horizontalAdvance(run));
         width += advances.last();
     }

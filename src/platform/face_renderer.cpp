@@ -322,7 +322,15 @@ const FaceRenderer::Drawn* FaceRenderer::draw(const QString& family, int pixelSi
     const int margin = pixelSize / 2 + 2;
     const int width = std::max(drawn->advance, 0) + 2 * margin;
     const int height = drawn->ascent + drawn->descent + 2 * margin;
-    QImage coverage(width, height, QImage::Format_Alpha8);
+    // Metrics a damaged face makes absurd would ask for a picture of gigabytes: such a face is not drawn.
+    constexpr qint64 kLargestMask = 16 * 1024 * 1024;
+    QImage coverage;
+    if (width > 0 && height > 0 && qint64(width) * height <= kLargestMask)
+        coverage = QImage(width, height, QImage::Format_Alpha8);
+    if (coverage.isNull()) {
+        hb_buffer_destroy(buffer);
+        return nullptr;
+    }
     coverage.fill(0);
     FT_Pos penX = 0;
     bool failed = false;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "platform/canvas.h"
 #include "support/test_program.h"
@@ -208,8 +209,8 @@ TEST_F(CanvasTest, CharactersTheFaceLacksComeFromTheApplicationFace)
     EXPECT_GT(difference(drawn, drawnByCanvas(family, 20, covered)), 10.0) << "the lacking characters are drawn";
 }
 
-// A font file that breaks after the list knows its family (removed, cut short, or never a font)
-// gives the text in the application's face, and no crash.
+// A font file that breaks after the list knows its family (removed, cut short, or damaged into absurd
+// metrics) gives the text in the application's face, and no crash.
 TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
 {
     const QString fonts = testsupport::testFontsFolder();
@@ -224,15 +225,43 @@ TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
     ASSERT_FALSE(removedFamily.isEmpty());
     ASSERT_FALSE(truncatedFamily.isEmpty());
 
+    const QString absurd = folder.filePath("absurd.ttf");
+    ASSERT_TRUE(QFile::copy(fonts + "/glyvarin-test-sans.ttf", absurd));
+    const QString absurdFamily = add(absurd);
+    ASSERT_FALSE(absurdFamily.isEmpty());
+
     ASSERT_TRUE(QFile::remove(removed));
     QFile cut(truncated);
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
     ASSERT_TRUE(cut.resize(2000));
     cut.close();
+    // A damaged face whose metrics make a 20-pixel text tens of thousands of pixels high and wide: 16
+    // units to the em, and the largest Windows ascent and descent.
+    QFile damaged(absurd);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    QByteArray bytes = damaged.readAll();
+    const auto tableAt = [&](const char* tag) -> qsizetype {
+        const int tables = qFromBigEndian<quint16>(bytes.constData() + 4);
+        for (int i = 0; i < tables; ++i) {
+            const char* entry = bytes.constData() + 12 + 16 * i;
+            if (QByteArrayView(entry, 4) == QByteArrayView(tag))
+                return qFromBigEndian<quint32>(entry + 8);
+        }
+        return -1;
+    };
+    const qsizetype head = tableAt("head"), os2 = tableAt("OS/2");
+    ASSERT_GT(head, 0);
+    ASSERT_GT(os2, 0);
+    qToBigEndian<quint16>(16, bytes.data() + head + 18);
+    qToBigEndian<quint16>(65535, bytes.data() + os2 + 74);
+    qToBigEndian<quint16>(65535, bytes.data() + os2 + 76);
+    ASSERT_TRUE(damaged.seek(0));
+    ASSERT_EQ(damaged.write(bytes), bytes.size());
+    damaged.close();
 
     const QString text = QStringLiteral("Wagon façade");
     const QImage stranger = drawnByQt(applicationFace(20), text);
-    for (const QString& family : {removedFamily, truncatedFamily}) {
+    for (const QString& family : {removedFamily, truncatedFamily, absurdFamily}) {
         SCOPED_TRACE(family.toStdString());
         const QImage drawn = drawnByCanvas(family, 20, text);
         EXPECT_LT(difference(drawn, stranger), 0.25 * ink(stranger));
