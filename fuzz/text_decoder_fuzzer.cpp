@@ -1,13 +1,11 @@
 // libFuzzer target for the plain-text side of a whole-file load: every input is decoded as the
 // sample decodes a text file (its byte-order mark deciding, else the encoding the first byte picks),
-// read as a non-RTF file in RTF mode (text or "not text"), and its text written back in that
-// encoding, which must decode to the same text.
+// read as a non-RTF file in RTF mode (text or "not text"), and saved as plain text, which must load
+// back as the same text in the same encoding.
 #include "platform/rtf/document_file.h"
 #include "platform/rtf/errors.h"
 
 #include <QGuiApplication>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextDocument>
 
 #include <cstddef>
@@ -31,16 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (used == TextEncoding::None)
         std::abort(); // a load always settles on an encoding
 
-    // What a plain-text save writes decodes to the same paragraphs (UTF-8 and UTF-16 hold any text).
+    // What a plain-text save writes loads back as the same paragraphs in the same encoding. A U+FEFF
+    // after the mark is a character of the text, kept through the save.
     const QString text = documentPlainText(document, u"\r\n");
-    if (used != TextEncoding::Ansi) {
-        const auto encoding = used == TextEncoding::Utf8      ? QStringConverter::Utf8
-                              : used == TextEncoding::Utf16LE ? QStringConverter::Utf16LE
-                                                              : QStringConverter::Utf16BE;
-        const QByteArray saved = QStringEncoder(encoding).encode(text);
-        if (QStringDecoder(encoding).decode(saved) != text)
-            std::abort();
-    }
+    QTextDocument again;
+    if (loadDocumentBytes(again, encodePlainText(document, used), true, TextEncoding::None, withoutMark) != used ||
+        documentPlainText(again, u"\r\n") != text)
+        std::abort();
 
     // Bytes that are not RTF, loaded in RTF mode, are text or the load error, nothing else.
     QTextDocument rtfMode;

@@ -84,6 +84,8 @@ void setDocumentText(QTextDocument& document, const QString& text)
     document.setUndoRedoEnabled(undoWasEnabled);
 }
 
+} // namespace
+
 QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
 {
     // A byte-order mark is U+FEFF in the file's encoding, written also before an empty text. The
@@ -93,8 +95,6 @@ QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
         text.prepend(QChar::ByteOrderMark);
     return QStringEncoder(converterEncoding(encoding)).encode(text);
 }
-
-} // namespace
 
 TextEncoding detectTextEncoding(QByteArrayView bytes)
 {

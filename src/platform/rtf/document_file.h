@@ -23,7 +23,8 @@ constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
 //   UTF-16) the load fails with "Erreur au chargement du flux".
 // - requested: the encoding to decode with, or TextEncoding::None to let the first bytes decide:
 //   FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8, anything else `withoutMark` (Ansi unless given).
-//   A byte-order mark never becomes text. An RTF load reports the same encoding.
+//   The mark never becomes text; a U+FEFF after it is a character of the text. An RTF load reports the
+//   same encoding.
 // A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>", a
 // file larger than kLargestDocumentFile too, with a reason that says so.
 // On any error the document is left as it was.
@@ -43,6 +44,9 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
 // - defaultFamily: in RTF, the name of the default family when it differs from the document's (see writeRtf).
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
                       const QString& defaultFamily = {});
+
+// The bytes of a plain-text save of the document, as saveDocumentFile writes them.
+QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding);
 
 // The encoding that the first bytes of a file announce by their byte-order mark; Ansi without one.
 TextEncoding detectTextEncoding(QByteArrayView bytes);

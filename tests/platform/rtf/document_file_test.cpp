@@ -228,6 +228,24 @@ TEST_F(DocumentFile, SavedTextLoadsBackInEachEncoding)
     }
 }
 
+TEST_F(DocumentFile, AMarkAfterTheMarkIsACharacterKeptThroughASave)
+{
+    // Only the first U+FEFF announces the encoding; a second one is a zero-width no-break space.
+    const QByteArray files[] = {
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n", 9),
+        QByteArray("\xFF\xFE\xFF\xFEx\0\r\0\n\0", 10),
+        QByteArray("\xFE\xFF\xFE\xFF\0x\0\r\0\n", 10),
+    };
+    for (const QByteArray& bytes : files) {
+        writeFile(path(u"in.txt"_s), bytes);
+        QTextDocument document;
+        const TextEncoding used = loadDocumentFile(document, path(u"in.txt"_s), true, TextEncoding::None);
+        EXPECT_EQ(textOf(document), u"\uFEFFx\n"_s) << bytes.toHex().constData();
+        saveDocumentFile(document, path(u"out.txt"_s), true, used);
+        EXPECT_EQ(readFile(path(u"out.txt"_s)), bytes);
+    }
+}
+
 TEST_F(DocumentFile, RtfSaveWritesTheRtfAndReplacesAnOldFile)
 {
     writeFile(path(u"Exemple.rtf"_s), "old content that is longer than the new one, much longer");
