@@ -1,5 +1,6 @@
 #include "platform/face_files.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 
@@ -13,7 +14,27 @@ namespace {
 struct Candidate {
     FaceFile file;
     int distance = 0; // how far from a regular, upright, normal-width face
+    QByteArray foundry;
 };
+
+// For each family that several foundries make (URW's fonts come as Type 1 and as OpenType files of
+// different foundries, for one), the foundry whose face Qt picks among equally near ones: the first
+// that Qt's list of families names, as "Family [foundry]", by case-folded family name.
+QHash<QString, QByteArray> foundriesQtPrefers()
+{
+    QHash<QString, QByteArray> first;
+    if (!qGuiApp)
+        return first;
+    for (const QString& name : QFontDatabase::families()) {
+        const qsizetype open = name.lastIndexOf(QLatin1String(" ["));
+        if (open < 0 || !name.endsWith(u']'))
+            continue;
+        const QString family = name.left(open).toCaseFolded();
+        if (!first.contains(family))
+            first.insert(family, name.mid(open + 2, name.size() - open - 3).toUtf8());
+    }
+    return first;
+}
 
 using Listing = QHash<QString, Candidate>; // by case-folded family name
 
@@ -39,12 +60,13 @@ Listing readListing()
     Listing faces;
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, nullptr),
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY, nullptr),
         &FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, all.get(), wanted.get()),
                                                                       &FcFontSetDestroy);
     if (!set)
         return faces;
+    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers();
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* face = set->fonts[i];
         FcChar8* file = nullptr;
@@ -60,12 +82,20 @@ Listing readListing()
         // Qt asks for weight 400 (fontconfig's 80), upright, normal width; upright counts most.
         const int distance = (slant != FC_SLANT_ROMAN ? 100000 : 0) + std::abs(width - FC_WIDTH_NORMAL) * 100 +
                              std::abs(weight - FC_WEIGHT_REGULAR);
-        const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index}, distance};
+        FcChar8* foundry = nullptr;
+        FcPatternGetString(face, FC_FOUNDRY, 0, &foundry);
+        const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
+                                  distance,
+                                  QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : "")};
         FcChar8* family = nullptr;
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString key = QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded();
             const auto known = faces.constFind(key);
-            if (known == faces.constEnd() || candidate.distance < known->distance)
+            const auto preferred = preferredFoundries.constFind(key);
+            const bool qtsFoundry = preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry &&
+                                    known != faces.constEnd() && known->foundry != candidate.foundry;
+            if (known == faces.constEnd() || candidate.distance < known->distance ||
+                (candidate.distance == known->distance && qtsFoundry))
                 faces.insert(key, candidate);
         }
     }

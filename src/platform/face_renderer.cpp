@@ -154,7 +154,12 @@ struct FaceRenderer::Library {
 
 struct FaceRenderer::Face {
     FT_Face face = nullptr;
-    hb_font_t* shaper = nullptr;
+    hb_font_t* glyphs = nullptr; // HarfBuzz's view of the FreeType face
+    hb_font_t* shaper = nullptr; // the same, finding glyphs as glyphFor() does
+    // The charmap texts are read through, and a symbol face's own encoding, where its glyphs stand
+    // at the codes of Latin letters (Adobe's custom encoding, Microsoft's symbol cmap).
+    FT_CharMap unicodeMap = nullptr;
+    FT_CharMap symbolMap = nullptr;
     int pixelSize = 0;
     bool qtsToDraw = false; // bitmaps or colour in the face: Qt draws them its own way
     bool lineFromTables = false;
@@ -164,8 +169,53 @@ struct FaceRenderer::Face {
     {
         if (shaper)
             hb_font_destroy(shaper);
+        if (glyphs)
+            hb_font_destroy(glyphs);
         if (face)
             FT_Done_Face(face);
+    }
+
+    // The glyph of a character, as Qt finds it: through the Unicode charmap; in a symbol face, failing
+    // that, at the same code of its own encoding, then for codes below 256 at U+F000 and up, where
+    // Microsoft's symbol fonts put them.
+    FT_UInt glyphFor(char32_t code) const
+    {
+        FT_UInt glyph = FT_Get_Char_Index(face, code);
+        if (glyph != 0 || !symbolMap)
+            return glyph;
+        FT_Set_Charmap(face, symbolMap);
+        glyph = FT_Get_Char_Index(face, code);
+        if (unicodeMap)
+            FT_Set_Charmap(face, unicodeMap);
+        if (glyph == 0 && code < 0x100)
+            glyph = FT_Get_Char_Index(face, 0xF000 + code);
+        return glyph;
+    }
+
+    // The font HarfBuzz shapes with, remade when the size changes. A symbol face finds its glyphs
+    // through glyphFor(); HarfBuzz's FreeType font gives everything else.
+    void makeShaper()
+    {
+        if (shaper)
+            hb_font_destroy(shaper);
+        if (!symbolMap) {
+            shaper = hb_font_reference(glyphs);
+            return;
+        }
+        static hb_font_funcs_t* const symbolLookup = [] {
+            hb_font_funcs_t* funcs = hb_font_funcs_create();
+            hb_font_funcs_set_nominal_glyph_func(
+                funcs,
+                [](hb_font_t*, void* face, hb_codepoint_t code, hb_codepoint_t* glyph, void*) -> hb_bool_t {
+                    *glyph = static_cast<const Face*>(face)->glyphFor(code);
+                    return *glyph != 0;
+                },
+                nullptr, nullptr);
+            hb_font_funcs_make_immutable(funcs);
+            return funcs;
+        }();
+        shaper = hb_font_create_sub_font(glyphs);
+        hb_font_set_funcs(shaper, symbolLookup, this, nullptr);
     }
 };
 
@@ -246,7 +296,22 @@ FaceRenderer::Face* FaceRenderer::face(const QString& family)
         !FT_IS_SCALABLE(opened->face)) {
         return nullptr;
     }
-    opened->shaper = hb_ft_font_create_referenced(opened->face);
+    FT_Face ft = opened->face;
+    for (int i = 0; i < ft->num_charmaps; ++i) {
+        FT_CharMap map = ft->charmaps[i];
+        if (map->encoding == FT_ENCODING_UNICODE)
+            opened->unicodeMap = map;
+        else if ((map->encoding == FT_ENCODING_APPLE_ROMAN || map->encoding == FT_ENCODING_ADOBE_LATIN_1) &&
+                 (!opened->unicodeMap || opened->unicodeMap->encoding != FT_ENCODING_UNICODE))
+            opened->unicodeMap = map;
+        else if ((map->encoding == FT_ENCODING_ADOBE_CUSTOM || map->encoding == FT_ENCODING_MS_SYMBOL) &&
+                 !opened->symbolMap)
+            opened->symbolMap = map;
+    }
+    if (opened->unicodeMap)
+        FT_Set_Charmap(ft, opened->unicodeMap);
+    opened->glyphs = hb_ft_font_create_referenced(ft);
+    opened->makeShaper();
     readLineMetrics(*opened);
     Face* face = opened.release();
     m_faces.insert(family, face);
@@ -272,7 +337,7 @@ bool FaceRenderer::covers(const QString& family, const QString& text)
             ucs4 = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (FT_Get_Char_Index(open->face, ucs4) == 0)
+        if (open->glyphFor(ucs4) == 0)
             return false;
     }
     return true;
@@ -293,7 +358,8 @@ const FaceRenderer::Drawn* FaceRenderer::draw(const QString& family, int pixelSi
         // The em square is the pixel size, as Qt sizes a font given in pixels.
         if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) != 0)
             return nullptr;
-        hb_ft_font_changed(open->shaper);
+        hb_ft_font_changed(open->glyphs);
+        open->makeShaper();
         open->pixelSize = pixelSize;
     }
 

@@ -98,7 +98,8 @@ protected:
 
 // Each entry is drawn in its own face, as Qt draws that face: close to Qt's picture of the same text,
 // far from the picture the application's face makes. The faces come from a TrueType file, a CFF
-// OpenType file, the second face of a collection, and the face fontconfig gives for an alias.
+// OpenType file, the second face of a collection, the face fontconfig gives for an alias, and two
+// symbol faces.
 TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
 {
     const QString fonts = testsupport::testFontsFolder();
@@ -112,6 +113,10 @@ TEST_F(CanvasTest, DrawsEachTextInItsOwnFaceAsQtDrawsIt)
         {fonts + "/formats/glyvarin-test-otf.otf", "Glyvarin Test OTF", 27},
         {fonts + "/formats/glyvarin-test-collection.ttc", "Glyvarin Test Collection Two", 16},
         {QString(), "Serif", 18}, // an alias of fontconfig's, which no face bears as its name
+        // Symbol faces: their glyphs stand at the codes of Latin letters in the face's own encoding.
+        // Each family also comes as Type 1 and as OpenType files, the face Qt picks among them.
+        {QString(), "D050000L", 20},
+        {QString(), "Standard Symbols PS", 20},
     };
     const QString text = QStringLiteral("Wagon façade, jiffy Ä");
     for (const auto& [file, family, pixels] : cases) {
