@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include <cstdlib>
-#include <functional>
 
 #include "platform/face_files.h"
 #include "platform/face_renderer.h"
@@ -75,32 +74,37 @@ QImage tinted(const QImage& coverage, const QColor& colour)
     return image;
 }
 
-// The text cut where it passes between characters its face has and characters it lacks; a surrogate
-// pair stays whole.
-QList<std::pair<QString, bool>> coverageRuns(const QString& text, const std::function<bool(const QString&)>& has)
-{
-    QList<std::pair<QString, bool>> runs;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length =
-            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, length);
-        i += length - 1;
-        const bool covered = has(character);
-        if (runs.isEmpty() || runs.last().second != covered)
-            runs.append({QString(), covered});
-        runs.last().first.append(character);
-    }
-    return runs;
-}
-
 } // namespace
 
-bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
+bool TCanvas::drawsFromFaceFile(qreal devicePixelRatio) const
 {
     // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, the platform's
     // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
-    if (m_font.Bold() || m_font.Height() == 0 || std::abs(m_font.Height()) > FaceRenderer::kLargestPixelSize ||
-        m_painter->device()->devicePixelRatioF() != 1.0)
+    return !m_font.Bold() && m_font.Height() != 0 && std::abs(m_font.Height()) <= FaceRenderer::kLargestPixelSize &&
+           devicePixelRatio == 1.0;
+}
+
+void TCanvas::beginGathering(qreal devicePixelRatio)
+{
+    m_gathering = true;
+    m_gatheringRatio = devicePixelRatio;
+    m_gathered.clear();
+}
+
+void TCanvas::prepareGathered()
+{
+    m_gathering = false;
+    QList<FaceRenderer::Request> requests;
+    for (const auto& [family, pixels, text] : m_gathered)
+        requests.append({family, pixels, text});
+    m_gathered.clear();
+    if (!requests.isEmpty())
+        faceRenderer().prepare(requests);
+}
+
+bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
+{
+    if (!drawsFromFaceFile(m_painter->device()->devicePixelRatioF()))
         return false;
     const int pixels = std::abs(m_font.Height());
     const QString family = InstalledFamily(m_font.Name());
@@ -127,7 +131,7 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     // Kept by value: drawing the runs may push the empty text out of the renderer's cache.
     const int ascent = lineMetrics->ascent;
     const int descent = lineMetrics->descent;
-    const auto runs = coverageRuns(text, [&](const QString& character) { return renderer.covers(family, character); });
+    const QList<FaceRenderer::Run> runs = renderer.runs(family, text);
     QList<int> advances;
     int width = 0;
     for (const auto& [run, covered] : runs) {
@@ -163,6 +167,11 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
+    if (m_gathering) {
+        if (drawsFromFaceFile(m_gatheringRatio))
+            m_gathered.append({InstalledFamily(m_font.Name()), std::abs(m_font.Height()), text});
+        return;
+    }
     if (!m_painter)
         return;
     if (drawFromFaceFile(x, y, text))

@@ -3,6 +3,7 @@
 #include <QCache>
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRect>
 
 #include <algorithm>
@@ -36,7 +37,15 @@ public:
     void beginPaint(QPainter* painter) { m_painter = painter; }
     void endPaint() { m_painter = nullptr; }
 
+    // Between these two, TextOut draws nothing and notes the texts it would draw from their faces'
+    // files on a surface of that device pixel ratio; then those faces are made ready at once, on two
+    // threads, before the texts are drawn.
+    void beginGathering(qreal devicePixelRatio);
+    void prepareGathered();
+
 private:
+    // Whether the drawing font is drawn from its face's file on a surface of that ratio.
+    bool drawsFromFaceFile(qreal devicePixelRatio) const;
     // Draws the text straight from its face's file (FaceRenderer); false when Qt is to draw it.
     bool drawFromFaceFile(int x, int y, const QString& text);
     // The drawing font, in its own face only.
@@ -47,6 +56,15 @@ private:
     TFont m_font;
     QColor m_brush = Qt::white;
     QPainter* m_painter = nullptr;
+
+    bool m_gathering = false;
+    qreal m_gatheringRatio = 1.0;
+    struct Gathered {
+        QString family;
+        int pixels = 0;
+        QString text;
+    };
+    QList<Gathered> m_gathered;
 
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.

@@ -13,7 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QSet>
+
 #include <algorithm>
+#include <thread>
+#include <vector>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -263,17 +267,16 @@ FaceRenderer::~FaceRenderer()
 void FaceRenderer::clear()
 {
     m_drawn.clear();
+    m_runs.clear();
+    m_kinds.clear();
     m_faces.clear();
 }
 
-FaceRenderer::Face* FaceRenderer::face(const QString& family)
+std::unique_ptr<FaceRenderer::Face> FaceRenderer::openFace(FT_LibraryRec_* library, const FaceFile& file)
 {
-    if (Face* open = m_faces.object(family))
-        return open;
-    const std::optional<FaceFile> file = FaceFileOf(family);
-    if (!file || !m_library->freetype)
+    if (!library)
         return nullptr;
-    const int descriptor = ::open(file->path.constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = ::open(file.path.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     struct stat status {};
@@ -292,7 +295,7 @@ FaceRenderer::Face* FaceRenderer::face(const QString& family)
     args.stream = stream;
     auto opened = std::make_unique<Face>();
     // FreeType closes the stream itself, also when the face fails to open.
-    if (FT_Open_Face(m_library->freetype, &args, file->index, &opened->face) != 0 || !opened->face ||
+    if (FT_Open_Face(library, &args, file.index, &opened->face) != 0 || !opened->face ||
         !FT_IS_SCALABLE(opened->face)) {
         return nullptr;
     }
@@ -313,6 +316,20 @@ FaceRenderer::Face* FaceRenderer::face(const QString& family)
     opened->glyphs = hb_ft_font_create_referenced(ft);
     opened->makeShaper();
     readLineMetrics(*opened);
+    return opened;
+}
+
+
+FaceRenderer::Face* FaceRenderer::face(const QString& family)
+{
+    if (Face* open = m_faces.object(family))
+        return open;
+    const std::optional<FaceFile> file = FaceFileOf(family);
+    if (!file)
+        return nullptr;
+    std::unique_ptr<Face> opened = openFace(m_library->freetype, *file);
+    if (!opened)
+        return nullptr;
     Face* face = opened.release();
     m_faces.insert(family, face);
     return face;
@@ -320,61 +337,206 @@ FaceRenderer::Face* FaceRenderer::face(const QString& family)
 
 FaceRenderer::Kind FaceRenderer::kindOf(const QString& family)
 {
+    if (const auto known = m_kinds.constFind(family); known != m_kinds.constEnd())
+        return *known;
     const Face* open = face(family);
     if (!open)
         return Kind::Broken;
-    return open->qtsToDraw ? Kind::QtDraws : Kind::Drawn;
+    const Kind kind = open->qtsToDraw ? Kind::QtDraws : Kind::Drawn;
+    m_kinds.insert(family, kind);
+    return kind;
 }
+
+namespace {
+
+// The character at `i` (a surrogate pair as one), and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> characterAt(const QString& text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
+} // namespace
 
 bool FaceRenderer::covers(const QString& family, const QString& text)
 {
     Face* open = face(family);
     if (!open)
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t ucs4 = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ucs4 = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        if (open->glyphFor(ucs4) == 0)
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, length] = characterAt(text, i);
+        if (open->glyphFor(code) == 0)
             return false;
+        i += length;
     }
     return true;
+}
+
+QList<FaceRenderer::Run> FaceRenderer::runsOf(const Face& open, const QString& text)
+{
+    QList<Run> runs;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [code, length] = characterAt(text, i);
+        const bool covered = open.glyphFor(code) != 0;
+        if (runs.isEmpty() || runs.last().covered != covered)
+            runs.append({QString(), covered});
+        runs.last().text.append(QStringView(text).mid(i, length));
+        i += length;
+    }
+    return runs;
+}
+
+QList<FaceRenderer::Run> FaceRenderer::runs(const QString& family, const QString& text)
+{
+    const QString key = family + u'\x1f' + text;
+    if (const QList<Run>* known = m_runs.object(key))
+        return *known;
+    const Face* open = face(family);
+    if (!open) // nothing of a face that cannot be opened
+        return {{text, false}};
+    QList<Run> found = runsOf(*open, text);
+    m_runs.insert(key, new QList<Run>(found));
+    return found;
+}
+
+// What a text in a face will need when it is drawn, worked out on any thread: the face's kind, the text's
+// runs, and the drawings of its line metrics (an empty text) and of each run the face has.
+struct FaceRenderer::Prepared {
+    QString family;
+    FaceFile file;
+    int pixelSize = 0;
+    QString text;
+    Kind kind = Kind::Broken;
+    QList<Run> runs;
+    QList<std::pair<QString, std::shared_ptr<Drawn>>> drawn;
+
+    void work(FT_LibraryRec_* library)
+    {
+        std::unique_ptr<Face> open = openFace(library, file);
+        if (!open)
+            return;
+        kind = open->qtsToDraw ? Kind::QtDraws : Kind::Drawn;
+        if (kind != Kind::Drawn)
+            return;
+        runs = runsOf(*open, text);
+        QStringList texts{QString()};
+        for (const Run& run : runs)
+            if (run.covered)
+                texts.append(run.text);
+        for (const QString& part : texts) {
+            std::unique_ptr<Drawn> picture = render(*open, pixelSize, part);
+            if (!picture)
+                return; // its glyphs do not load: drawing it again will say so
+            drawn.append({part, std::shared_ptr<Drawn>(std::move(picture))});
+        }
+    }
+};
+
+void FaceRenderer::prepare(const QList<Request>& requests)
+{
+    std::vector<Prepared> work;
+    QSet<QString> asked;
+    for (const Request& request : requests) {
+        if (request.pixelSize < 1 || request.pixelSize > kLargestPixelSize)
+            continue;
+        const QString key = drawnKey(request.family, request.pixelSize, request.text);
+        if (asked.contains(key) || m_faces.contains(request.family) || m_drawn.contains(key) ||
+            m_kinds.contains(request.family))
+            continue; // open already, or known: drawing it is quick
+        asked.insert(key);
+        const std::optional<FaceFile> file = FaceFileOf(request.family);
+        if (!file)
+            continue;
+        work.push_back({request.family, *file, request.pixelSize, request.text, Kind::Broken, {}, {}});
+    }
+    if (work.empty())
+        return;
+    settingsDrawnHere(); // read from fontconfig here, before any other thread may ask
+
+    // Half the faces on a second thread with a FreeType library of its own, half on this one.
+    const std::size_t half = work.size() / 2;
+    std::thread helper;
+    if (half > 0) {
+        if (!m_helperLibrary)
+            m_helperLibrary = std::make_unique<Library>();
+        FT_LibraryRec_* library = m_helperLibrary->freetype;
+        helper = std::thread([&work, half, library] {
+            for (std::size_t i = 0; i < half; ++i)
+                work[i].work(library);
+        });
+    }
+    for (std::size_t i = half; i < work.size(); ++i)
+        work[i].work(m_library->freetype);
+    if (helper.joinable())
+        helper.join();
+
+    for (Prepared& done : work) {
+        if (done.kind == Kind::Broken)
+            continue; // asked again when drawn, as before
+        m_kinds.insert(done.family, done.kind);
+        if (done.kind != Kind::Drawn)
+            continue;
+        m_runs.insert(done.family + u'\x1f' + done.text, new QList<Run>(done.runs));
+        for (auto& [part, picture] : done.drawn)
+            keep(drawnKey(done.family, done.pixelSize, part), std::make_unique<Drawn>(std::move(*picture)));
+    }
+}
+
+QString FaceRenderer::drawnKey(const QString& family, int pixelSize, const QString& text)
+{
+    return family + u'\x1f' + QString::number(pixelSize) + u'\x1f' + text;
 }
 
 const FaceRenderer::Drawn* FaceRenderer::draw(const QString& family, int pixelSize, const QString& text)
 {
     if (pixelSize < 1 || pixelSize > kLargestPixelSize)
         return nullptr;
-    const QString key = family + u'\x1f' + QString::number(pixelSize) + u'\x1f' + text;
+    const QString key = drawnKey(family, pixelSize, text);
     if (const Drawn* kept = m_drawn.object(key))
         return kept;
     Face* open = face(family);
     if (!open)
         return nullptr;
-    FT_Face ft = open->face;
-    if (open->pixelSize != pixelSize) {
+    std::unique_ptr<Drawn> drawn = render(*open, pixelSize, text);
+    if (!drawn)
+        return nullptr;
+    keep(key, std::move(drawn));
+    return m_drawn.object(key);
+}
+
+void FaceRenderer::keep(const QString& key, std::unique_ptr<Drawn> drawn)
+{
+    const int cost = int(std::min<qsizetype>(drawn->coverage.sizeInBytes(), kMaskBytesKept));
+    m_drawn.insert(key, drawn.release(), std::max(cost, 1));
+}
+
+std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelSize, const QString& text)
+{
+    if (pixelSize < 1 || pixelSize > kLargestPixelSize)
+        return nullptr;
+    FT_Face ft = open.face;
+    if (open.pixelSize != pixelSize) {
         // The em square is the pixel size, as Qt sizes a font given in pixels.
         if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) != 0)
             return nullptr;
-        hb_ft_font_changed(open->glyphs);
-        open->makeShaper();
-        open->pixelSize = pixelSize;
+        hb_ft_font_changed(open.glyphs);
+        open.makeShaper();
+        open.pixelSize = pixelSize;
     }
 
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(open->shaper, buffer, nullptr, 0);
+    hb_shape(open.shaper, buffer, nullptr, 0);
     unsigned int count = 0;
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
 
     auto drawn = std::make_unique<Drawn>();
-    if (open->lineFromTables) {
-        drawn->ascent = linePixels(open->ascent, pixelSize, ft->units_per_EM);
-        drawn->descent = linePixels(open->descent, pixelSize, ft->units_per_EM);
+    if (open.lineFromTables) {
+        drawn->ascent = linePixels(open.ascent, pixelSize, ft->units_per_EM);
+        drawn->descent = linePixels(open.descent, pixelSize, ft->units_per_EM);
     } else { // Type 1 and other faces without tables: FreeType's metrics, as Qt takes them
         drawn->ascent = rounded26Dot6(ft->size->metrics.ascender);
         drawn->descent = rounded26Dot6(-ft->size->metrics.descender);
@@ -443,8 +605,5 @@ const FaceRenderer::Drawn* FaceRenderer::draw(const QString& family, int pixelSi
     // The mask keeps its margins; the caller places it by them.
     drawn->coverage = coverage;
     drawn->margin = margin;
-    const int cost = int(std::min<qsizetype>(coverage.sizeInBytes(), kMaskBytesKept));
-    Drawn* kept = drawn.release();
-    m_drawn.insert(key, kept, std::max(cost, 1));
-    return m_drawn.object(key);
+    return drawn;
 }

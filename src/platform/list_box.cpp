@@ -261,8 +261,33 @@ void TListBox::setItemIndex(int index)
 
 void TListBox::paintEvent(QPaintEvent* event)
 {
+    prepareFaces(event->rect());
     QListView::paintEvent(event);
     scheduleWarmUp();
+}
+
+void TListBox::prepareFaces(const QRect& area)
+{
+    // The draw step is run once without drawing, to learn the faces of the entries about to be
+    // painted; those new to the canvas are then made ready together, on two threads.
+    if (m_style == Style::Standard || !OnDrawItem || Count() == 0)
+        return;
+    const QModelIndex top = indexAt(QPoint(1, area.top()));
+    if (!top.isValid())
+        return;
+    const QModelIndex bottom = indexAt(QPoint(1, area.bottom()));
+    const int last = bottom.isValid() ? bottom.row() : Count() - 1;
+    const TFont lastDrawn = m_canvas.Font();
+    QImage scratch(std::max(m_scrollWidth, viewport()->width()), 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    m_canvas.beginGathering(viewport()->devicePixelRatioF());
+    for (int row = top.row(); row <= last && row < Count(); ++row) {
+        const QRect rect(0, 0, scratch.width(), m_model->heights[static_cast<size_t>(row)]);
+        paintEntry(&painter, rect, row, TOwnerDrawState{});
+    }
+    painter.end();
+    m_canvas.prepareGathered();
+    m_canvas.Font() = lastDrawn;
 }
 
 void TListBox::scheduleWarmUp()

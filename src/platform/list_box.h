@@ -84,6 +84,7 @@ private:
     // While the program is idle, the owner-drawn entries of the screenfuls above and below the
     // visible one are drawn once off screen, a few at a time, so that the faces they need are ready
     // when the user pages there. The canvas keeps the font the last real drawing left.
+    void prepareFaces(const QRect& area);
     void scheduleWarmUp();
     void warmUpSome();
     // Scrolling back and forth over three screenfuls finds every face it needs still alive.
