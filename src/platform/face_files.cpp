@@ -7,15 +7,57 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <memory>
 
 namespace {
 
 struct Candidate {
     FaceFile file;
-    int distance = 0; // how far from a regular, upright, normal-width face
+    int distance = 0; // how far from a regular, upright, normal-width face, as Qt measures it
     QByteArray foundry;
+    QString style;
 };
+
+// Qt's own order of a family's styles, asked only for the families where two faces tie.
+class StyleOrder {
+public:
+    bool comesFirst(const QString& family, const QString& style, const QString& than)
+    {
+        if (!qGuiApp || style == than)
+            return false;
+        auto known = m_styles.constFind(family);
+        if (known == m_styles.constEnd())
+            known = m_styles.insert(family, QFontDatabase::styles(family));
+        const qsizetype at = known->indexOf(style), other = known->indexOf(than);
+        return at >= 0 && (other < 0 || at < other);
+    }
+
+private:
+    QHash<QString, QStringList> m_styles;
+};
+
+// A fontconfig weight on Qt's scale (100 to 1000): each of fontconfig's named weights is Qt's weight of
+// that name, and weights between them lie in proportion.
+int qtWeightOf(int weight)
+{
+    static constexpr std::pair<int, int> kNamed[] = {
+        {FC_WEIGHT_THIN, 100},     {FC_WEIGHT_EXTRALIGHT, 200}, {FC_WEIGHT_LIGHT, 300},
+        {FC_WEIGHT_REGULAR, 400},  {FC_WEIGHT_MEDIUM, 500},     {FC_WEIGHT_DEMIBOLD, 600},
+        {FC_WEIGHT_BOLD, 700},     {FC_WEIGHT_EXTRABOLD, 800},  {FC_WEIGHT_BLACK, 900},
+        {FC_WEIGHT_EXTRABLACK, 1000},
+    };
+    if (weight <= kNamed[0].first)
+        return kNamed[0].second;
+    for (std::size_t i = 1; i < std::size(kNamed); ++i) {
+        const auto [fc, qt] = kNamed[i];
+        const auto [lowerFc, lowerQt] = kNamed[i - 1];
+        if (weight <= fc)
+            return lowerQt + (weight - lowerFc) * (qt - lowerQt) / (fc - lowerFc);
+    }
+    return kNamed[std::size(kNamed) - 1].second;
+}
 
 // For each family that several foundries make (URW's fonts come as Type 1 and as OpenType files of
 // different foundries, for one), the foundry whose face Qt picks among equally near ones: the first
@@ -60,13 +102,15 @@ Listing readListing()
     Listing faces;
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
-        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY, nullptr),
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY,
+                         nullptr),
         &FcObjectSetDestroy);
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, all.get(), wanted.get()),
                                                                       &FcFontSetDestroy);
     if (!set)
         return faces;
     const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers();
+    StyleOrder qtsStyleOrder;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* face = set->fonts[i];
         FcChar8* file = nullptr;
@@ -79,23 +123,34 @@ Listing readListing()
         FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(face, FC_SLANT, 0, &slant);
         FcPatternGetInteger(face, FC_WIDTH, 0, &width);
-        // Qt asks for weight 400 (fontconfig's 80), upright, normal width; upright counts most.
-        const int distance = (slant != FC_SLANT_ROMAN ? 100000 : 0) + std::abs(width - FC_WIDTH_NORMAL) * 100 +
-                             std::abs(weight - FC_WEIGHT_REGULAR);
+        // Qt asks for a normal weight (400), upright, at normal width, and takes the face nearest by its
+        // own measure: a slant counts most, then each percent of width and each tenth of the weight
+        // alike. Between two equally near, the first in its own order of the family's foundries and
+        // styles.
+        const int distance = (slant != FC_SLANT_ROMAN ? 0x1000 : 0) + std::abs(width - FC_WIDTH_NORMAL) +
+                             std::abs(qtWeightOf(weight) - 400) / 10;
+        FcChar8* style = nullptr;
+        FcPatternGetString(face, FC_STYLE, 0, &style);
         FcChar8* foundry = nullptr;
         FcPatternGetString(face, FC_FOUNDRY, 0, &foundry);
         const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
                                   distance,
-                                  QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : "")};
+                                  QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : ""),
+                                  QString::fromUtf8(style ? reinterpret_cast<const char*>(style) : "")};
         FcChar8* family = nullptr;
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
-            const QString key = QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded();
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+            const QString key = name.toCaseFolded();
             const auto known = faces.constFind(key);
-            const auto preferred = preferredFoundries.constFind(key);
-            const bool qtsFoundry = preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry &&
-                                    known != faces.constEnd() && known->foundry != candidate.foundry;
-            if (known == faces.constEnd() || candidate.distance < known->distance ||
-                (candidate.distance == known->distance && qtsFoundry))
+            bool better = known == faces.constEnd() || candidate.distance < known->distance;
+            if (!better && candidate.distance == known->distance) {
+                const auto preferred = preferredFoundries.constFind(key);
+                if (known->foundry != candidate.foundry)
+                    better = preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry;
+                else
+                    better = qtsStyleOrder.comesFirst(name, candidate.style, known->style);
+            }
+            if (better)
                 faces.insert(key, candidate);
         }
     }
