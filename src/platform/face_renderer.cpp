@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <array>
@@ -457,16 +458,22 @@ void FaceRenderer::prepare(const QList<Request>& requests)
     // Half the faces on a second thread with a FreeType library of its own, half on this one.
     const std::size_t half = work.size() / 2;
     std::thread helper;
+    std::size_t helped = 0;
     if (half > 0) {
         if (!m_helperLibrary)
             m_helperLibrary = std::make_unique<Library>();
         FT_LibraryRec_* library = m_helperLibrary->freetype;
-        helper = std::thread([&work, half, library] {
-            for (std::size_t i = 0; i < half; ++i)
-                work[i].work(library);
-        });
+        try {
+            helper = std::thread([&work, half, library] {
+                for (std::size_t i = 0; i < half; ++i)
+                    work[i].work(library);
+            });
+            helped = half;
+        } catch (const std::system_error&) {
+            // No thread to be had (the system's limit reached): this one does it all.
+        }
     }
-    for (std::size_t i = half; i < work.size(); ++i)
+    for (std::size_t i = helped; i < work.size(); ++i)
         work[i].work(m_library->freetype);
     if (helper.joinable())
         helper.join();
