@@ -5,19 +5,11 @@
 #include "platform/rtf/document_file.h"
 #include "platform/rtf/errors.h"
 
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
