@@ -94,12 +94,9 @@ void TCanvas::beginGathering(qreal devicePixelRatio)
 void TCanvas::prepareGathered()
 {
     m_gathering = false;
-    QList<FaceRenderer::Request> requests;
-    for (const auto& [family, pixels, text] : m_gathered)
-        requests.append({family, pixels, text});
+    if (!m_gathered.isEmpty())
+        faceRenderer().prepare(m_gathered);
     m_gathered.clear();
-    if (!requests.isEmpty())
-        faceRenderer().prepare(requests);
 }
 
 bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)

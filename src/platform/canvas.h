@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/face_renderer.h"
 #include "platform/font.h"
 
 class QPainter;
@@ -59,12 +60,7 @@ private:
 
     bool m_gathering = false;
     qreal m_gatheringRatio = 1.0;
-    struct Gathered {
-        QString family;
-        int pixels = 0;
-        QString text;
-    };
-    QList<Gathered> m_gathered;
+    QList<FaceRenderer::Request> m_gathered;
 
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.

@@ -1,4 +1,5 @@
 #include "platform/face_files.h"
+#include "platform/screen_fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -68,12 +69,13 @@ QHash<QString, QByteArray> foundriesQtPrefers()
     if (!qGuiApp)
         return first;
     for (const QString& name : QFontDatabase::families()) {
-        const qsizetype open = name.lastIndexOf(QLatin1String(" ["));
-        if (open < 0 || !name.endsWith(u']'))
-            continue;
-        const QString family = name.left(open).toCaseFolded();
-        if (!first.contains(family))
-            first.insert(family, name.mid(open + 2, name.size() - open - 3).toUtf8());
+        const QString family = WithoutFoundry(name);
+        if (family.size() == name.size())
+            continue; // one foundry only
+        const QString foundry = name.mid(family.size()).trimmed(); // "[foundry]", its own blanks kept
+        const QString key = family.toCaseFolded();
+        if (!first.contains(key))
+            first.insert(key, foundry.mid(1, foundry.size() - 2).toUtf8());
     }
     return first;
 }

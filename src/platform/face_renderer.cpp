@@ -348,37 +348,14 @@ FaceRenderer::Kind FaceRenderer::kindOf(const QString& family)
     return kind;
 }
 
-namespace {
-
-// The character at `i` (a surrogate pair as one), and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> characterAt(const QString& text, qsizetype i)
-{
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
-    return {text[i].unicode(), 1};
-}
-
-} // namespace
-
-bool FaceRenderer::covers(const QString& family, const QString& text)
-{
-    Face* open = face(family);
-    if (!open)
-        return false;
-    for (qsizetype i = 0; i < text.size();) {
-        const auto [code, length] = characterAt(text, i);
-        if (open->glyphFor(code) == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 QList<FaceRenderer::Run> FaceRenderer::runsOf(const Face& open, const QString& text)
 {
     QList<Run> runs;
     for (qsizetype i = 0; i < text.size();) {
-        const auto [code, length] = characterAt(text, i);
+        // A surrogate pair is one character.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype length = pair ? 2 : 1;
         const bool covered = open.glyphFor(code) != 0;
         if (runs.isEmpty() || runs.last().covered != covered)
             runs.append({QString(), covered});
@@ -410,7 +387,7 @@ struct FaceRenderer::Prepared {
     QString text;
     Kind kind = Kind::Broken;
     QList<Run> runs;
-    QList<std::pair<QString, std::shared_ptr<Drawn>>> drawn;
+    std::vector<std::pair<QString, std::unique_ptr<Drawn>>> drawn;
 
     void work(FT_LibraryRec_* library)
     {
@@ -429,7 +406,7 @@ struct FaceRenderer::Prepared {
             std::unique_ptr<Drawn> picture = render(*open, pixelSize, part);
             if (!picture)
                 return; // its glyphs do not load: drawing it again will say so
-            drawn.append({part, std::shared_ptr<Drawn>(std::move(picture))});
+            drawn.emplace_back(part, std::move(picture));
         }
     }
 };
@@ -449,7 +426,11 @@ void FaceRenderer::prepare(const QList<Request>& requests)
         const std::optional<FaceFile> file = FaceFileOf(request.family);
         if (!file)
             continue;
-        work.push_back({request.family, *file, request.pixelSize, request.text, Kind::Broken, {}, {}});
+        Prepared& entry = work.emplace_back();
+        entry.family = request.family;
+        entry.file = *file;
+        entry.pixelSize = request.pixelSize;
+        entry.text = request.text;
     }
     if (work.empty())
         return;
@@ -486,7 +467,7 @@ void FaceRenderer::prepare(const QList<Request>& requests)
             continue;
         m_runs.insert(done.family + u'\x1f' + done.text, new QList<Run>(done.runs));
         for (auto& [part, picture] : done.drawn)
-            keep(drawnKey(done.family, done.pixelSize, part), std::make_unique<Drawn>(std::move(*picture)));
+            keep(drawnKey(done.family, done.pixelSize, part), std::move(picture));
     }
 }
 

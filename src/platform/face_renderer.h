@@ -42,10 +42,6 @@ public:
     enum class Kind { Drawn, QtDraws, Broken };
     Kind kindOf(const QString& family);
 
-    // Whether the family's face has a glyph for every character of the text (surrogate pairs as one).
-    // False too when the face cannot be opened: broken, unreadable or vanished.
-    bool covers(const QString& family, const QString& text);
-
     // The text cut where it passes between characters the face has and characters it lacks (a
     // surrogate pair stays whole); the whole text as lacking when the face cannot be opened.
     struct Run {

@@ -276,17 +276,26 @@ void TListBox::prepareFaces(const QRect& area)
     if (!top.isValid())
         return;
     const QModelIndex bottom = indexAt(QPoint(1, area.bottom()));
-    const int last = bottom.isValid() ? bottom.row() : Count() - 1;
+    QList<int> rows;
+    for (int row = top.row(); row <= (bottom.isValid() ? bottom.row() : Count() - 1); ++row)
+        rows.append(row);
+    m_canvas.beginGathering(viewport()->devicePixelRatioF());
+    drawOffScreen(rows);
+    m_canvas.prepareGathered();
+}
+
+void TListBox::drawOffScreen(const QList<int>& rows)
+{
     const TFont lastDrawn = m_canvas.Font();
     QImage scratch(std::max(m_scrollWidth, viewport()->width()), 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
-    m_canvas.beginGathering(viewport()->devicePixelRatioF());
-    for (int row = top.row(); row <= last && row < Count(); ++row) {
+    for (const int row : rows) {
+        if (row >= Count())
+            continue;
         const QRect rect(0, 0, scratch.width(), m_model->heights[static_cast<size_t>(row)]);
         paintEntry(&painter, rect, row, TOwnerDrawState{});
     }
     painter.end();
-    m_canvas.prepareGathered();
     m_canvas.Font() = lastDrawn;
 }
 
@@ -312,18 +321,8 @@ void TListBox::scheduleWarmUp()
 
 void TListBox::warmUpSome()
 {
-    const TFont lastDrawn = m_canvas.Font();
-    QImage scratch(std::max(m_scrollWidth, viewport()->width()), 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
-    for (int done = 0; done < kWarmUpBatch && !m_toWarm.isEmpty(); ++done) {
-        const int row = m_toWarm.takeFirst();
-        if (row >= Count())
-            continue;
-        const QRect rect(0, 0, scratch.width(), m_model->heights[static_cast<size_t>(row)]);
-        paintEntry(&painter, rect, row, TOwnerDrawState{});
-    }
-    painter.end();
-    m_canvas.Font() = lastDrawn;
+    drawOffScreen(m_toWarm.mid(0, kWarmUpBatch));
+    m_toWarm.remove(0, std::min<qsizetype>(kWarmUpBatch, m_toWarm.size()));
     if (!m_toWarm.isEmpty())
         m_warmUp->start();
 }

@@ -85,6 +85,8 @@ private:
     // visible one are drawn once off screen, a few at a time, so that the faces they need are ready
     // when the user pages there. The canvas keeps the font the last real drawing left.
     void prepareFaces(const QRect& area);
+    // Runs the draw step for the rows on a scratch line, leaving the canvas's font as it was.
+    void drawOffScreen(const QList<int>& rows);
     void scheduleWarmUp();
     void warmUpSome();
     // Scrolling back and forth over three screenfuls finds every face it needs still alive.
