@@ -1,5 +1,8 @@
 #include "platform/rtf/rtf_lists.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace rtf {
 
 namespace {
@@ -137,25 +140,11 @@ std::optional<QtListStyle> qtListStyle(const ListLevel& level, int levelIndex)
     // Qt 6.4 numbers every list from 1, one number per item, in five formats.
     if (level.start != 1)
         return std::nullopt;
-    switch (level.numberFormat) {
-    case Decimal:
-        style.style = QTextListFormat::ListDecimal;
-        break;
-    case UpperRoman:
-        style.style = QTextListFormat::ListUpperRoman;
-        break;
-    case LowerRoman:
-        style.style = QTextListFormat::ListLowerRoman;
-        break;
-    case UpperLetter:
-        style.style = QTextListFormat::ListUpperAlpha;
-        break;
-    case LowerLetter:
-        style.style = QTextListFormat::ListLowerAlpha;
-        break;
-    default:
+    const auto drawn = std::find_if(std::begin(kQtNumberStyles), std::end(kQtNumberStyles),
+                                    [&](const auto& known) { return known.first == level.numberFormat; });
+    if (drawn == std::end(kQtNumberStyles))
         return std::nullopt;
-    }
+    style.style = drawn->second;
     if (!level.text) {
         style.suffix = QStringLiteral(".");
         return style;

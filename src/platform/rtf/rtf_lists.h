@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 // Numbered and bulleted paragraphs as RTF defines them: the levels of \listtable (and of the older
 // \pn numbering, read into the same form), and the marker each item of a level shows.
@@ -23,6 +24,13 @@ enum NumberFormat {
     DecimalZero = 22,
     Bullet = 23,
     NoNumber = 255,
+};
+
+// The number formats Qt 6.4 draws itself, each with its list style.
+inline constexpr std::pair<NumberFormat, QTextListFormat::Style> kQtNumberStyles[] = {
+    {Decimal, QTextListFormat::ListDecimal},        {UpperRoman, QTextListFormat::ListUpperRoman},
+    {LowerRoman, QTextListFormat::ListLowerRoman},  {UpperLetter, QTextListFormat::ListUpperAlpha},
+    {LowerLetter, QTextListFormat::ListLowerAlpha},
 };
 
 struct ListLevel {

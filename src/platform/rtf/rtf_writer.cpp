@@ -17,6 +17,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -192,14 +194,13 @@ QByteArray levelDefinition(const QTextListFormat* format, int level)
             numberFormat = NoNumber;
             text.clear();
             break;
-        default:
-            numberFormat = format->style() == QTextListFormat::ListLowerAlpha   ? LowerLetter
-                           : format->style() == QTextListFormat::ListUpperAlpha ? UpperLetter
-                           : format->style() == QTextListFormat::ListLowerRoman ? LowerRoman
-                           : format->style() == QTextListFormat::ListUpperRoman ? UpperRoman
-                                                                                : Decimal;
+        default: {
+            const auto drawn = std::find_if(std::begin(kQtNumberStyles), std::end(kQtNumberStyles),
+                                            [&](const auto& known) { return known.second == format->style(); });
+            numberFormat = drawn != std::end(kQtNumberStyles) ? drawn->first : Decimal;
             text = format->numberPrefix() + QChar(char16_t(level)) + format->numberSuffix();
             break;
+        }
         }
     }
     QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(numberFormat) + "\\levelnfcn" +
