@@ -68,7 +68,7 @@ QHash<QString, QByteArray> foundriesQtPrefers()
     QHash<QString, QByteArray> first;
     if (!qGuiApp)
         return first;
-    for (const QString& name : QFontDatabase::families()) {
+    for (const QString& name : DeliveredFamilies()) {
         const QString family = WithoutFoundry(name);
         if (family.size() == name.size())
             continue; // one foundry only

@@ -11,6 +11,13 @@
 
 namespace {
 
+// The names as the font database delivers them, "Family [foundry]" included.
+std::optional<QStringList>& delivered()
+{
+    static std::optional<QStringList> names;
+    return names;
+}
+
 std::optional<QStringList>& cache()
 {
     static std::optional<QStringList> names;
@@ -56,16 +63,24 @@ QStringList BuildScreenFontList(const QStringList& delivered)
     return names;
 }
 
-const QStringList& ScreenFonts()
+const QStringList& DeliveredFamilies()
 {
     watchFontDatabase();
+    if (!delivered())
+        delivered() = QFontDatabase::families();
+    return *delivered();
+}
+
+const QStringList& ScreenFonts()
+{
     if (!cache())
-        cache() = BuildScreenFontList(QFontDatabase::families());
+        cache() = BuildScreenFontList(DeliveredFamilies());
     return *cache();
 }
 
 void NotifyFontChange()
 {
+    delivered().reset();
     cache().reset();
     standIns().clear();
 }
@@ -75,7 +90,7 @@ QString InstalledFamily(const QString& requested)
     watchFontDatabase();
     QHash<QString, QString>& known = standIns();
     if (known.isEmpty()) {
-        for (const QString& family : QFontDatabase::families()) {
+        for (const QString& family : DeliveredFamilies()) {
             const QString name = WithoutFoundry(family);
             known.insert(name.toCaseFolded(), name);
         }

@@ -7,6 +7,10 @@
 // case. Built on first use and kept until a font-change notice.
 const QStringList& ScreenFonts();
 
+// The family names as the font database delivers them, a family of several foundries once per
+// foundry; kept until a font-change notice.
+const QStringList& DeliveredFamilies();
+
 // Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the
 // family once, and Qt picks the foundry when the name is asked for.
 QString WithoutFoundry(const QString& family);
