@@ -1,4 +1,4 @@
-# The libraries point one way: rtf <- platform <- forms <- main. Each library reaches only the headers
+# The libraries point one way: rtf and faces <- platform <- forms <- main. Each library reaches only the headers
 # of its own layer and those below it, so an include against that direction does not compile.
 #
 # glyvarin_include_root(TARGET PREFIX DIR) gives TARGET an include folder of its own in the build tree,

@@ -7,7 +7,7 @@
 #include "app/Unit1.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
-#include "platform/font_files.h"
+#include "platform/faces/font_files.h"
 #include "platform/screen_fonts.h"
 #include "platform/shell.h"
 #include "sample/Unit2.h"

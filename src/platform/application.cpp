@@ -7,8 +7,10 @@
 #include <QTranslator>
 
 #include "platform/dialogs.h"
-#include "platform/face_files.h"
+#include "platform/faces/face_listing.h"
+#include "platform/faces/font_faces.h"
 #include "platform/rtf/errors.h"
+#include "platform/screen_fonts.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
         face.setFamilies({family});
         setFont(face);
     }
+    m_faces = std::make_unique<FontFaces>();
+    SetApplicationFaces(m_faces.get());
+}
+
+TApplication::~TApplication()
+{
+    SetApplicationFaces(nullptr);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

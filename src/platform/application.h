@@ -3,14 +3,22 @@
 #include <QApplication>
 
 #include <functional>
+#include <memory>
+
+class FontFaces;
 
 // The application object. Its notify() is the last safety net for an error that escapes a handler;
-// handlers themselves are called through RunHandler().
+// handlers themselves are called through RunHandler(). It owns the program's font faces (the screen font
+// list and the names drawn from face files), which every window's canvas is handed.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
     TApplication(int& argc, char** argv);
+    ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    std::unique_ptr<FontFaces> m_faces;
 };
 
 // Runs one event handler. An error it throws ends it there and is shown in the error box; the

@@ -7,12 +7,13 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
-#include "platform/face_files.h"
-#include "platform/face_renderer.h"
+#include "platform/faces/font_faces.h"
 #include "platform/screen_fonts.h"
 
-TCanvas::TCanvas() = default;
+TCanvas::TCanvas() : m_faces(ApplicationFaces()) {}
 
 QFont TCanvas::lenderFont()
 {
@@ -39,26 +40,6 @@ void TCanvas::FillRect(const QRect& rect)
 
 namespace {
 
-// One renderer for every canvas: the faces it opens and the names it draws serve every list. What it
-// keeps is forgotten when the fonts change.
-FaceRenderer& faceRenderer()
-{
-    static FaceRenderer* renderer = nullptr;
-    if (!renderer) {
-        renderer = new FaceRenderer;
-        if (qGuiApp)
-            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
-                if (renderer) // also after the post routine, as the application drops its fonts
-                    renderer->clear();
-            });
-        qAddPostRoutine([] {
-            delete renderer;
-            renderer = nullptr;
-        });
-    }
-    return *renderer;
-}
-
 // A coverage mask in a colour.
 QImage tinted(const QImage& coverage, const QColor& colour)
 {
@@ -80,8 +61,8 @@ bool TCanvas::drawsFromFaceFile(qreal devicePixelRatio) const
 {
     // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, the platform's
     // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
-    return !m_font.Bold() && m_font.Height() != 0 && std::abs(m_font.Height()) <= FaceRenderer::kLargestPixelSize &&
-           devicePixelRatio == 1.0;
+    return m_faces && !m_font.Bold() && m_font.Height() != 0 &&
+           std::abs(m_font.Height()) <= kLargestDrawnPixelSize && devicePixelRatio == 1.0;
 }
 
 void TCanvas::beginGathering(qreal devicePixelRatio)
@@ -94,9 +75,9 @@ void TCanvas::beginGathering(qreal devicePixelRatio)
 void TCanvas::prepareGathered()
 {
     m_gathering = false;
-    if (!m_gathered.isEmpty())
-        faceRenderer().prepare(m_gathered);
-    m_gathered.clear();
+    const QList<FaceDrawer::Request> gathered = std::exchange(m_gathered, {});
+    if (!gathered.isEmpty() && m_faces)
+        m_faces->drawer().prepare(gathered);
 }
 
 bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
@@ -104,15 +85,15 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     if (!drawsFromFaceFile(m_painter->device()->devicePixelRatioF()))
         return false;
     const int pixels = std::abs(m_font.Height());
-    const QString family = InstalledFamily(m_font.Name());
-    if (!FaceFileOf(family))
+    const QString family = m_faces->listing().installedFamily(m_font.Name());
+    if (!m_faces->listing().faceFileOf(family))
         return false; // a face fontconfig lists no file for is Qt's to find
-    FaceRenderer& renderer = faceRenderer();
-    const FaceRenderer::Kind kind = renderer.kindOf(family);
-    if (kind == FaceRenderer::Kind::QtDraws)
+    FaceDrawer& drawer = m_faces->drawer();
+    const FaceKind kind = drawer.kindOf(family);
+    if (kind == FaceKind::QtDraws)
         return false;
-    const FaceRenderer::Drawn* lineMetrics =
-        kind == FaceRenderer::Kind::Drawn ? renderer.draw(family, pixels, QString()) : nullptr;
+    const std::optional<DrawnText> lineMetrics =
+        kind == FaceKind::Drawn ? drawer.draw(family, pixels, QString()) : std::nullopt;
     const QFont lender = lenderFont();
     const QFontMetrics lenderMetrics(lender);
     // A broken, vanished or damaged file: the name in the application's face, never a crash.
@@ -125,14 +106,15 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     };
     if (!lineMetrics)
         return inApplicationFace();
-    // Kept by value: drawing the runs may push the empty text out of the renderer's cache.
     const int ascent = lineMetrics->ascent;
     const int descent = lineMetrics->descent;
-    const QList<FaceRenderer::Run> runs = renderer.runs(family, text);
+    const QList<TextRun> runs = drawer.runs(family, text);
+    QList<std::optional<DrawnText>> pictures;
     QList<int> advances;
     int width = 0;
     for (const auto& [run, covered] : runs) {
-        const FaceRenderer::Drawn* drawn = covered ? renderer.draw(family, pixels, run) : nullptr;
+        pictures.append(covered ? drawer.draw(family, pixels, run) : std::nullopt);
+        const std::optional<DrawnText>& drawn = pictures.last();
         if (covered && !drawn)
             return inApplicationFace(); // the face's glyphs do not load, or its metrics are absurd
         advances.append(drawn ? drawn->advance : lenderMetrics.horizontalAdvance(run));
@@ -143,8 +125,7 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     m_painter->fillRect(QRect(x, y, width, ascent + descent), m_brush);
     const int baseline = y + ascent;
     for (qsizetype i = 0; i < runs.size(); ++i) {
-        const auto& [run, covered] = runs[i];
-        const FaceRenderer::Drawn* drawn = covered ? renderer.draw(family, pixels, run) : nullptr;
+        const std::optional<DrawnText>& drawn = pictures[i];
         if (drawn) {
             // An 8-bit alpha image is drawn as black of that alpha: black text needs no colouring.
             const QPoint corner(x - drawn->margin, baseline - drawn->ascent - drawn->margin);
@@ -155,7 +136,7 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
         } else {
             m_painter->setPen(m_font.Color());
             m_painter->setFont(lender);
-            m_painter->drawText(QPoint(x, baseline), run);
+            m_painter->drawText(QPoint(x, baseline), runs[i].text);
         }
         x += advances[i];
     }
@@ -166,7 +147,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (m_gathering) {
         if (drawsFromFaceFile(m_gatheringRatio))
-            m_gathered.append({InstalledFamily(m_font.Name()), std::abs(m_font.Height()), text});
+            m_gathered.append({m_faces->listing().installedFamily(m_font.Name()), std::abs(m_font.Height()), text});
         return;
     }
     if (!m_painter)

@@ -9,16 +9,22 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/face_renderer.h"
+#include "platform/faces/face_drawer.h"
 #include "platform/font.h"
 
+class FontFaces;
 class QPainter;
 
 // A drawing surface with one drawing font and one fill colour, as list boxes hand it to their
 // draw and measure steps. The font stays as the last step left it.
+//
+// Texts are drawn straight from their faces' files by the application's font faces, where those draw the
+// face; without font faces, Qt draws every text.
 class TCanvas {
 public:
     TCanvas();
+
+    void setFaces(FontFaces* faces) { m_faces = faces; }
 
     TFont& Font() { return m_font; }
     QColor BrushColor() const { return m_brush; }
@@ -47,20 +53,21 @@ public:
 private:
     // Whether the drawing font is drawn from its face's file on a surface of that ratio.
     bool drawsFromFaceFile(qreal devicePixelRatio) const;
-    // Draws the text straight from its face's file (FaceRenderer); false when Qt is to draw it.
+    // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
     bool drawFromFaceFile(int x, int y, const QString& text);
     // The drawing font, in its own face only.
     const QFont& qfont();
     // The face that lends the characters a drawing font lacks.
     QFont lenderFont();
 
+    FontFaces* m_faces;
     TFont m_font;
     QColor m_brush = Qt::white;
     QPainter* m_painter = nullptr;
 
     bool m_gathering = false;
     qreal m_gatheringRatio = 1.0;
-    QList<FaceRenderer::Request> m_gathered;
+    QList<FaceDrawer::Request> m_gathered;
 
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.

@@ -281,7 +281,7 @@ void TListBox::prepareFaces(const QRect& area)
         rows.append(row);
     m_canvas.beginGathering(viewport()->devicePixelRatioF());
     drawOffScreen(rows);
-    m_canvas.prepareGathered();
+    RunHandler([this] { m_canvas.prepareGathered(); });
 }
 
 void TListBox::drawOffScreen(const QList<int>& rows)

@@ -12,7 +12,6 @@
 #include <QtEndian>
 
 #include "platform/canvas.h"
-#include "platform/face_renderer.h"
 #include "support/test_program.h"
 
 namespace {
@@ -272,80 +271,5 @@ TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
         SCOPED_TRACE(family.toStdString());
         const QImage drawn = drawnByCanvas(family, 20, text);
         EXPECT_LT(difference(drawn, stranger), 0.25 * ink(stranger));
-    }
-}
-
-// Faces made ready together, on two threads, give the very pictures, runs and kinds that the same texts
-// give drawn one by one, and keep them: the faces whose files are removed after being made ready still
-// draw. A face whose file had gone before stays broken.
-TEST_F(CanvasTest, FacesMadeReadyTogetherDrawAsFacesDrawnOneByOne)
-{
-    const QString fonts = testsupport::testFontsFolder();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const auto copied = [&](const QString& file) {
-        const QString copy = folder.filePath(QFileInfo(file).fileName());
-        EXPECT_TRUE(QFile::copy(file, copy));
-        return copy;
-    };
-    const QString mono = copied(fonts + "/glyvarin-test-mono.ttf");
-    const QString otf = copied(fonts + "/formats/glyvarin-test-otf.otf");
-    const QString serif = copied(fonts + "/glyvarin-test-serif.ttf");
-    const QList<FaceRenderer::Request> requests = {
-        {add(mono), 13, QStringLiteral("Wagon façade")},
-        {add(otf), 27, QStringLiteral("jiffy Ä")},
-        {QStringLiteral("D050000L"), 20, QStringLiteral("D050000L")},
-        {QStringLiteral("DejaVu Sans"), 16, QStringLiteral("Latin ไทย 😀 text")}, // lacking characters
-        {QStringLiteral("Liberation Serif"), 18, QStringLiteral("Liberation Serif")},
-        {add(serif), 20, QStringLiteral("gone before")},
-    };
-    ASSERT_TRUE(QFile::remove(serif));
-
-    struct Picture {
-        bool drawn = false;
-        QImage coverage;
-        int margin = 0, ascent = 0, descent = 0, advance = 0;
-        bool operator==(const Picture&) const = default;
-    };
-    struct Seen {
-        FaceRenderer::Kind kind;
-        QList<std::pair<QString, bool>> runs;
-        QList<Picture> pictures; // the line metrics' (empty text), then each covered run's
-        bool operator==(const Seen&) const = default;
-    };
-    const auto see = [](FaceRenderer& renderer, const FaceRenderer::Request& request) {
-        Seen seen{renderer.kindOf(request.family), {}, {}};
-        QStringList texts{QString()};
-        for (const auto& [text, covered] : renderer.runs(request.family, request.text)) {
-            seen.runs.append({text, covered});
-            if (covered)
-                texts.append(text);
-        }
-        for (const QString& text : texts) {
-            const FaceRenderer::Drawn* drawn = renderer.draw(request.family, request.pixelSize, text);
-            seen.pictures.append(drawn ? Picture{true, drawn->coverage, drawn->margin, drawn->ascent, drawn->descent,
-                                                 drawn->advance}
-                                       : Picture{});
-        }
-        return seen;
-    };
-
-    FaceRenderer alone;
-    QList<Seen> expected;
-    for (const FaceRenderer::Request& request : requests)
-        expected.append(see(alone, request));
-    ASSERT_EQ(expected.last().kind, FaceRenderer::Kind::Broken);
-    ASSERT_TRUE(expected[3].runs.size() > 1) << "DejaVu Sans lacks Thai";
-
-    FaceRenderer together;
-    together.prepare(requests);
-    ASSERT_TRUE(QFile::remove(mono));
-    ASSERT_TRUE(QFile::remove(otf));
-    for (qsizetype i = 0; i < requests.size(); ++i) {
-        SCOPED_TRACE(requests[i].family.toStdString());
-        const Seen seen = see(together, requests[i]);
-        EXPECT_EQ(seen.kind, expected[i].kind);
-        EXPECT_EQ(seen.runs, expected[i].runs);
-        EXPECT_TRUE(seen.pictures == expected[i].pictures);
     }
 }

@@ -1,25 +1,19 @@
-#include "platform/face_files.h"
-#include "platform/screen_fonts.h"
+#include "platform/faces/face_listing.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
-#include <QHash>
+#include <QRegularExpression>
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
-
-struct Candidate {
-    FaceFile file;
-    int distance = 0; // how far from a regular, upright, normal-width face, as Qt measures it
-    QByteArray foundry;
-    QString style;
-};
 
 // Qt's own order of a family's styles, asked only for the families where two faces tie.
 class StyleOrder {
@@ -63,12 +57,10 @@ int qtWeightOf(int weight)
 // For each family that several foundries make (URW's fonts come as Type 1 and as OpenType files of
 // different foundries, for one), the foundry whose face Qt picks among equally near ones: the first
 // that Qt's list of families names, as "Family [foundry]", by case-folded family name.
-QHash<QString, QByteArray> foundriesQtPrefers()
+QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
 {
     QHash<QString, QByteArray> first;
-    if (!qGuiApp)
-        return first;
-    for (const QString& name : DeliveredFamilies()) {
+    for (const QString& name : delivered) {
         const QString family = WithoutFoundry(name);
         if (family.size() == name.size())
             continue; // one foundry only
@@ -80,28 +72,66 @@ QHash<QString, QByteArray> foundriesQtPrefers()
     return first;
 }
 
-using Listing = QHash<QString, Candidate>; // by case-folded family name
+} // namespace
 
-std::optional<Listing>& listing()
+FaceListing::FaceListing() = default;
+FaceListing::~FaceListing() = default;
+
+void FaceListing::forget()
 {
-    static std::optional<Listing> faces;
-    return faces;
+    m_delivered.reset();
+    m_screenFonts.reset();
+    m_standIns.clear();
+    m_files.reset();
 }
 
-void forgetOnFontChange()
+const QStringList& FaceListing::deliveredFamilies()
 {
-    static bool watching = false;
-    if (watching || !qGuiApp)
-        return;
-    watching = true;
-    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { listing().reset(); });
+    if (!m_delivered)
+        m_delivered = qGuiApp ? QFontDatabase::families() : QStringList();
+    return *m_delivered;
+}
+
+const QStringList& FaceListing::screenFonts()
+{
+    if (!m_screenFonts)
+        m_screenFonts = BuildScreenFontList(deliveredFamilies());
+    return *m_screenFonts;
+}
+
+QString FaceListing::installedFamily(const QString& requested)
+{
+    if (m_standIns.isEmpty()) {
+        for (const QString& family : deliveredFamilies()) {
+            const QString name = WithoutFoundry(family);
+            m_standIns.insert(name.toCaseFolded(), name);
+        }
+    }
+    const QString key = requested.toCaseFolded();
+    if (const auto found = m_standIns.constFind(key); found != m_standIns.cend())
+        return *found;
+
+    QString family = QFontInfo(QGuiApplication::font()).family();
+    static const QStringList designFaces{QStringLiteral("segoe ui"), QStringLiteral("tahoma"),
+                                         QStringLiteral("ms sans serif"), QStringLiteral("arial")};
+    if (designFaces.contains(key)) {
+        for (const char* face : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}) {
+            if (const auto found = m_standIns.constFind(QString::fromLatin1(face).toCaseFolded());
+                found != m_standIns.cend()) {
+                family = *found;
+                break;
+            }
+        }
+    }
+    m_standIns.insert(key, family);
+    return family;
 }
 
 // Every scalable face fontconfig knows, system and application fonts alike, each family keeping the
 // face nearest to what Qt picks for a family asked by name.
-Listing readListing()
+FaceListing::Files FaceListing::readFiles()
 {
-    Listing faces;
+    Files faces;
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
         FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY,
@@ -111,7 +141,7 @@ Listing readListing()
                                                                       &FcFontSetDestroy);
     if (!set)
         return faces;
-    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers();
+    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
     StyleOrder qtsStyleOrder;
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* face = set->fonts[i];
@@ -159,24 +189,42 @@ Listing readListing()
     return faces;
 }
 
-} // namespace
-
-std::optional<FaceFile> FaceFileOf(const QString& family)
+std::optional<FaceFile> FaceListing::faceFileOf(const QString& family)
 {
-    forgetOnFontChange();
-    if (!listing())
-        listing() = readListing();
+    if (!m_files)
+        m_files = readFiles();
     const QString key = family.toCaseFolded();
-    auto found = listing()->constFind(key);
-    if (found == listing()->constEnd()) {
+    auto found = m_files->constFind(key);
+    if (found == m_files->constEnd()) {
         // A name no face bears, such as the aliases "Serif" and "Monospace" in Qt's list: the face
         // fontconfig gives for it, which is the one Qt ends with. Remembered, found or not.
-        const auto given = listing()->constFind(FamilyFontconfigGives(family).toCaseFolded());
-        found = listing()->insert(key, given != listing()->constEnd() ? *given : Candidate{});
+        const auto given = m_files->constFind(FamilyFontconfigGives(family).toCaseFolded());
+        found = m_files->insert(key, given != m_files->constEnd() ? *given : Candidate{});
     }
     if (found->file.path.isEmpty())
         return std::nullopt;
     return found->file;
+}
+
+QString WithoutFoundry(const QString& family)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QString name = family;
+    name.remove(foundry);
+    return name;
+}
+
+QStringList BuildScreenFontList(const QStringList& delivered)
+{
+    QStringList names{QStringLiteral("Default")};
+    for (const QString& family : delivered) {
+        const QString name = WithoutFoundry(family);
+        if (name.compare(names.last(), Qt::CaseInsensitive) != 0)
+            names.append(name);
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
 }
 
 QString FamilyFontconfigGives(const QString& family)

@@ -1,4 +1,4 @@
-#include "platform/font_files.h"
+#include "platform/faces/font_files.h"
 
 #include <QFontDatabase>
 

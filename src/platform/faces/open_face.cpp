@@ -1,4 +1,4 @@
-#include "platform/face_renderer.h"
+#include "platform/faces/open_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -13,24 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSet>
-
 #include <algorithm>
-#include <system_error>
-#include <thread>
-#include <vector>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
-#include <cmath>
-
-#include "platform/face_files.h"
 
 namespace {
-
-// Open faces kept, and the bytes of coverage masks kept: a few screenfuls of names.
-constexpr int kFacesKept = 200;
-constexpr int kMaskBytesKept = 24 * 1024 * 1024;
 
 // FreeType reads the file through pread, never through a memory map, so that a font file cut short
 // while it is open gives read errors rather than a bus error. FreeType asks for many small pieces
@@ -147,17 +136,19 @@ bool settingsDrawnHere()
 
 } // namespace
 
-struct FaceRenderer::Library {
-    FT_Library freetype = nullptr;
-    Library() { FT_Init_FreeType(&freetype); }
-    ~Library()
-    {
-        if (freetype)
-            FT_Done_FreeType(freetype);
-    }
-};
+FreeTypeLibrary::FreeTypeLibrary()
+{
+    if (FT_Init_FreeType(&m_library) != 0)
+        m_library = nullptr;
+}
 
-struct FaceRenderer::Face {
+FreeTypeLibrary::~FreeTypeLibrary()
+{
+    if (m_library)
+        FT_Done_FreeType(m_library);
+}
+
+struct OpenFace {
     FT_Face face = nullptr;
     hb_font_t* glyphs = nullptr; // HarfBuzz's view of the FreeType face
     hb_font_t* shaper = nullptr; // the same, finding glyphs as glyphFor() does
@@ -170,7 +161,8 @@ struct FaceRenderer::Face {
     bool lineFromTables = false;
     int ascent = 0; // in font units, from the hhea and OS/2 tables as Qt reads them
     int descent = 0;
-    ~Face()
+
+    ~OpenFace()
     {
         if (shaper)
             hb_font_destroy(shaper);
@@ -212,7 +204,7 @@ struct FaceRenderer::Face {
             hb_font_funcs_set_nominal_glyph_func(
                 funcs,
                 [](hb_font_t*, void* face, hb_codepoint_t code, hb_codepoint_t* glyph, void*) -> hb_bool_t {
-                    *glyph = static_cast<const Face*>(face)->glyphFor(code);
+                    *glyph = static_cast<const OpenFace*>(face)->glyphFor(code);
                     return *glyph != 0;
                 },
                 nullptr, nullptr);
@@ -222,60 +214,54 @@ struct FaceRenderer::Face {
         shaper = hb_font_create_sub_font(glyphs);
         hb_font_set_funcs(shaper, symbolLookup, this, nullptr);
     }
+
+    // Qt's line metrics for a face without embedded bitmaps: those of the hhea table, replaced by the
+    // OS/2 table's Windows metrics, or its typographic ones when the face asks for them.
+    void readLineMetrics()
+    {
+        qtsToDraw = FT_HAS_COLOR(face) || hasTable(face, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
+                    hasTable(face, FT_MAKE_TAG('b', 'd', 'a', 't')) || !settingsDrawnHere();
+        if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+            hhea && (hhea->Ascender != 0 || hhea->Descender != 0)) {
+            ascent = hhea->Ascender;
+            descent = -hhea->Descender;
+            lineFromTables = true;
+        }
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        if (!os2 || os2->version == 0xFFFF)
+            return;
+        constexpr FT_UShort kUseTypoMetrics = 0x80;
+        if (os2->fsSelection & kUseTypoMetrics) {
+            if (os2->sTypoAscender == 0 && os2->sTypoDescender == 0)
+                return;
+            ascent = os2->sTypoAscender;
+            descent = -os2->sTypoDescender;
+        } else {
+            if (os2->usWinAscent == 0 && os2->usWinDescent == 0)
+                return;
+            ascent = os2->usWinAscent;
+            descent = os2->usWinDescent;
+        }
+        lineFromTables = true;
+    }
 };
 
-// Qt's line metrics for a face without embedded bitmaps: those of the hhea table, replaced by the OS/2
-// table's Windows metrics, or its typographic ones when the face asks for them.
-void FaceRenderer::readLineMetrics(Face& open)
+void OpenFaceCloser::operator()(OpenFace* face) const
 {
-    FT_Face ft = open.face;
-    open.qtsToDraw = FT_HAS_COLOR(ft) || hasTable(ft, FT_MAKE_TAG('E', 'B', 'L', 'C')) ||
-                     hasTable(ft, FT_MAKE_TAG('b', 'd', 'a', 't')) || !settingsDrawnHere();
-    if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-        hhea && (hhea->Ascender != 0 || hhea->Descender != 0)) {
-        open.ascent = hhea->Ascender;
-        open.descent = -hhea->Descender;
-        open.lineFromTables = true;
-    }
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
-    if (!os2 || os2->version == 0xFFFF)
-        return;
-    constexpr FT_UShort kUseTypoMetrics = 0x80;
-    if (os2->fsSelection & kUseTypoMetrics) {
-        if (os2->sTypoAscender == 0 && os2->sTypoDescender == 0)
-            return;
-        open.ascent = os2->sTypoAscender;
-        open.descent = -os2->sTypoDescender;
-    } else {
-        if (os2->usWinAscent == 0 && os2->usWinDescent == 0)
-            return;
-        open.ascent = os2->usWinAscent;
-        open.descent = os2->usWinDescent;
-    }
-    open.lineFromTables = true;
+    delete face;
 }
 
-FaceRenderer::FaceRenderer() : m_library(std::make_unique<Library>()), m_faces(kFacesKept), m_drawn(kMaskBytesKept)
+void PrepareShapingForThreads()
 {
+    // HarfBuzz reads the locale's language on its first use and asks that this happen before threads
+    // shape; fontconfig's drawing settings are read once too.
+    hb_language_get_default();
+    settingsDrawnHere();
 }
 
-FaceRenderer::~FaceRenderer()
+OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file)
 {
-    m_drawn.clear();
-    m_faces.clear();
-}
-
-void FaceRenderer::clear()
-{
-    m_drawn.clear();
-    m_runs.clear();
-    m_kinds.clear();
-    m_faces.clear();
-}
-
-std::unique_ptr<FaceRenderer::Face> FaceRenderer::openFace(FT_LibraryRec_* library, const FaceFile& file)
-{
-    if (!library)
+    if (!library.handle() || file.index < 0)
         return nullptr;
     const int descriptor = ::open(file.path.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
@@ -294,9 +280,9 @@ std::unique_ptr<FaceRenderer::Face> FaceRenderer::openFace(FT_LibraryRec_* libra
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;
     args.stream = stream;
-    auto opened = std::make_unique<Face>();
+    OpenFacePtr opened(new OpenFace);
     // FreeType closes the stream itself, also when the face fails to open.
-    if (FT_Open_Face(library, &args, file.index, &opened->face) != 0 || !opened->face ||
+    if (FT_Open_Face(library.handle(), &args, file.index, &opened->face) != 0 || !opened->face ||
         !FT_IS_SCALABLE(opened->face)) {
         return nullptr;
     }
@@ -316,47 +302,24 @@ std::unique_ptr<FaceRenderer::Face> FaceRenderer::openFace(FT_LibraryRec_* libra
         FT_Set_Charmap(ft, opened->unicodeMap);
     opened->glyphs = hb_ft_font_create_referenced(ft);
     opened->makeShaper();
-    readLineMetrics(*opened);
+    opened->readLineMetrics();
     return opened;
 }
 
-
-FaceRenderer::Face* FaceRenderer::face(const QString& family)
+FaceKind KindOf(const OpenFace& face)
 {
-    if (Face* open = m_faces.object(family))
-        return open;
-    const std::optional<FaceFile> file = FaceFileOf(family);
-    if (!file)
-        return nullptr;
-    std::unique_ptr<Face> opened = openFace(m_library->freetype, *file);
-    if (!opened)
-        return nullptr;
-    Face* face = opened.release();
-    m_faces.insert(family, face);
-    return face;
+    return face.qtsToDraw ? FaceKind::QtDraws : FaceKind::Drawn;
 }
 
-FaceRenderer::Kind FaceRenderer::kindOf(const QString& family)
+QList<TextRun> RunsOf(const OpenFace& face, const QString& text)
 {
-    if (const auto known = m_kinds.constFind(family); known != m_kinds.constEnd())
-        return *known;
-    const Face* open = face(family);
-    if (!open)
-        return Kind::Broken;
-    const Kind kind = open->qtsToDraw ? Kind::QtDraws : Kind::Drawn;
-    m_kinds.insert(family, kind);
-    return kind;
-}
-
-QList<FaceRenderer::Run> FaceRenderer::runsOf(const Face& open, const QString& text)
-{
-    QList<Run> runs;
+    QList<TextRun> runs;
     for (qsizetype i = 0; i < text.size();) {
         // A surrogate pair is one character.
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         const qsizetype length = pair ? 2 : 1;
-        const bool covered = open.glyphFor(code) != 0;
+        const bool covered = face.glyphFor(code) != 0;
         if (runs.isEmpty() || runs.last().covered != covered)
             runs.append({QString(), covered});
         runs.last().text.append(QStringView(text).mid(i, length));
@@ -365,149 +328,15 @@ QList<FaceRenderer::Run> FaceRenderer::runsOf(const Face& open, const QString& t
     return runs;
 }
 
-QList<FaceRenderer::Run> FaceRenderer::runs(const QString& family, const QString& text)
+std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& text)
 {
-    const QString key = family + u'\x1f' + text;
-    if (const QList<Run>* known = m_runs.object(key))
-        return *known;
-    const Face* open = face(family);
-    if (!open) // nothing of a face that cannot be opened
-        return {{text, false}};
-    QList<Run> found = runsOf(*open, text);
-    m_runs.insert(key, new QList<Run>(found));
-    return found;
-}
-
-// What a text in a face will need when it is drawn, worked out on any thread: the face's kind, the text's
-// runs, and the drawings of its line metrics (an empty text) and of each run the face has.
-struct FaceRenderer::Prepared {
-    QString family;
-    FaceFile file;
-    int pixelSize = 0;
-    QString text;
-    Kind kind = Kind::Broken;
-    QList<Run> runs;
-    std::vector<std::pair<QString, std::unique_ptr<Drawn>>> drawn;
-
-    void work(FT_LibraryRec_* library)
-    {
-        std::unique_ptr<Face> open = openFace(library, file);
-        if (!open)
-            return;
-        kind = open->qtsToDraw ? Kind::QtDraws : Kind::Drawn;
-        if (kind != Kind::Drawn)
-            return;
-        runs = runsOf(*open, text);
-        QStringList texts{QString()};
-        for (const Run& run : runs)
-            if (run.covered)
-                texts.append(run.text);
-        for (const QString& part : texts) {
-            std::unique_ptr<Drawn> picture = render(*open, pixelSize, part);
-            if (!picture)
-                return; // its glyphs do not load: drawing it again will say so
-            drawn.emplace_back(part, std::move(picture));
-        }
-    }
-};
-
-void FaceRenderer::prepare(const QList<Request>& requests)
-{
-    std::vector<Prepared> work;
-    QSet<QString> asked;
-    for (const Request& request : requests) {
-        if (request.pixelSize < 1 || request.pixelSize > kLargestPixelSize)
-            continue;
-        const QString key = drawnKey(request.family, request.pixelSize, request.text);
-        if (asked.contains(key) || m_faces.contains(request.family) || m_drawn.contains(key) ||
-            m_kinds.contains(request.family))
-            continue; // open already, or known: drawing it is quick
-        asked.insert(key);
-        const std::optional<FaceFile> file = FaceFileOf(request.family);
-        if (!file)
-            continue;
-        Prepared& entry = work.emplace_back();
-        entry.family = request.family;
-        entry.file = *file;
-        entry.pixelSize = request.pixelSize;
-        entry.text = request.text;
-    }
-    if (work.empty())
-        return;
-    settingsDrawnHere(); // read from fontconfig here, before any other thread may ask
-
-    // Half the faces on a second thread with a FreeType library of its own, half on this one.
-    const std::size_t half = work.size() / 2;
-    std::thread helper;
-    std::size_t helped = 0;
-    if (half > 0) {
-        if (!m_helperLibrary)
-            m_helperLibrary = std::make_unique<Library>();
-        FT_LibraryRec_* library = m_helperLibrary->freetype;
-        try {
-            helper = std::thread([&work, half, library] {
-                for (std::size_t i = 0; i < half; ++i)
-                    work[i].work(library);
-            });
-            helped = half;
-        } catch (const std::system_error&) {
-            // No thread to be had (the system's limit reached): this one does it all.
-        }
-    }
-    for (std::size_t i = helped; i < work.size(); ++i)
-        work[i].work(m_library->freetype);
-    if (helper.joinable())
-        helper.join();
-
-    for (Prepared& done : work) {
-        if (done.kind == Kind::Broken)
-            continue; // asked again when drawn, as before
-        m_kinds.insert(done.family, done.kind);
-        if (done.kind != Kind::Drawn)
-            continue;
-        m_runs.insert(done.family + u'\x1f' + done.text, new QList<Run>(done.runs));
-        for (auto& [part, picture] : done.drawn)
-            keep(drawnKey(done.family, done.pixelSize, part), std::move(picture));
-    }
-}
-
-QString FaceRenderer::drawnKey(const QString& family, int pixelSize, const QString& text)
-{
-    return family + u'\x1f' + QString::number(pixelSize) + u'\x1f' + text;
-}
-
-const FaceRenderer::Drawn* FaceRenderer::draw(const QString& family, int pixelSize, const QString& text)
-{
-    if (pixelSize < 1 || pixelSize > kLargestPixelSize)
-        return nullptr;
-    const QString key = drawnKey(family, pixelSize, text);
-    if (const Drawn* kept = m_drawn.object(key))
-        return kept;
-    Face* open = face(family);
-    if (!open)
-        return nullptr;
-    std::unique_ptr<Drawn> drawn = render(*open, pixelSize, text);
-    if (!drawn)
-        return nullptr;
-    keep(key, std::move(drawn));
-    return m_drawn.object(key);
-}
-
-void FaceRenderer::keep(const QString& key, std::unique_ptr<Drawn> drawn)
-{
-    const int cost = int(std::min<qsizetype>(drawn->coverage.sizeInBytes(), kMaskBytesKept));
-    m_drawn.insert(key, drawn.release(), std::max(cost, 1));
-}
-
-std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelSize, const QString& text)
-{
-    if (pixelSize < 1 || pixelSize > kLargestPixelSize)
-        return nullptr;
+    if (pixelSize < 1 || pixelSize > kLargestDrawnPixelSize)
+        return std::nullopt;
     FT_Face ft = open.face;
     if (open.pixelSize != pixelSize) {
         // The em square is the pixel size, as Qt sizes a font given in pixels.
         if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(pixelSize)) != 0)
-            return nullptr;
+            return std::nullopt;
         hb_ft_font_changed(open.glyphs);
         open.makeShaper();
         open.pixelSize = pixelSize;
@@ -521,23 +350,23 @@ std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelS
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
 
-    auto drawn = std::make_unique<Drawn>();
+    DrawnText drawn;
     if (open.lineFromTables) {
-        drawn->ascent = linePixels(open.ascent, pixelSize, ft->units_per_EM);
-        drawn->descent = linePixels(open.descent, pixelSize, ft->units_per_EM);
+        drawn.ascent = linePixels(open.ascent, pixelSize, ft->units_per_EM);
+        drawn.descent = linePixels(open.descent, pixelSize, ft->units_per_EM);
     } else { // Type 1 and other faces without tables: FreeType's metrics, as Qt takes them
-        drawn->ascent = rounded26Dot6(ft->size->metrics.ascender);
-        drawn->descent = rounded26Dot6(-ft->size->metrics.descender);
+        drawn.ascent = rounded26Dot6(ft->size->metrics.ascender);
+        drawn.descent = rounded26Dot6(-ft->size->metrics.descender);
     }
     FT_Pos advance = 0;
     for (unsigned int i = 0; i < count; ++i)
         advance += positions[i].x_advance;
-    drawn->advance = rounded26Dot6(advance);
+    drawn.advance = rounded26Dot6(advance);
 
     // A margin on each side for glyphs that reach beyond their advance or the line.
     const int margin = pixelSize / 2 + 2;
-    const int width = std::max(drawn->advance, 0) + 2 * margin;
-    const int height = drawn->ascent + drawn->descent + 2 * margin;
+    const int width = std::max(drawn.advance, 0) + 2 * margin;
+    const int height = drawn.ascent + drawn.descent + 2 * margin;
     // Metrics a damaged face makes absurd would ask for a picture of gigabytes: such a face is not drawn.
     constexpr qint64 kLargestMask = 16 * 1024 * 1024;
     QImage coverage;
@@ -545,7 +374,7 @@ std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelS
         coverage = QImage(width, height, QImage::Format_Alpha8);
     if (coverage.isNull()) {
         hb_buffer_destroy(buffer);
-        return nullptr;
+        return std::nullopt;
     }
     coverage.fill(0);
     FT_Pos penX = 0;
@@ -564,7 +393,7 @@ std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelS
         if (!failed && ft->glyph->format == FT_GLYPH_FORMAT_BITMAP) {
             const FT_Bitmap& bitmap = ft->glyph->bitmap;
             const int left = margin + int(whole / 64) + ft->glyph->bitmap_left;
-            const int top = margin + drawn->ascent - rounded26Dot6(positions[i].y_offset) - ft->glyph->bitmap_top;
+            const int top = margin + drawn.ascent - rounded26Dot6(positions[i].y_offset) - ft->glyph->bitmap_top;
             for (unsigned int row = 0; row < bitmap.rows; ++row) {
                 const int y = top + int(row);
                 if (y < 0 || y >= height)
@@ -588,10 +417,10 @@ std::unique_ptr<FaceRenderer::Drawn> FaceRenderer::render(Face& open, int pixelS
     }
     hb_buffer_destroy(buffer);
     if (failed)
-        return nullptr; // a file cut short or damaged: its glyphs do not load
+        return std::nullopt; // a file cut short or damaged: its glyphs do not load
 
     // The mask keeps its margins; the caller places it by them.
-    drawn->coverage = coverage;
-    drawn->margin = margin;
+    drawn.coverage = coverage;
+    drawn.margin = margin;
     return drawn;
 }

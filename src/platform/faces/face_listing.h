@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "platform/faces/face_types.h"
+
+// What the fonts of the screen are: the family names Qt's font database delivers, the screen font list
+// built from them, the installed family that stands for any requested name, and where each family's
+// regular face lies. Each is read on first use and kept until forget(), which the font-change notice calls.
+class FaceListing {
+public:
+    FaceListing();
+    ~FaceListing();
+    FaceListing(const FaceListing&) = delete;
+    FaceListing& operator=(const FaceListing&) = delete;
+
+    // The family names as the font database delivers them, a family of several foundries once per
+    // foundry ("Family [foundry]").
+    const QStringList& deliveredFamilies();
+
+    // "Default" first, then every delivered family without its foundry, a name equal (ignoring case) to
+    // the one added just before it dropped, sorted ignoring case.
+    const QStringList& screenFonts();
+
+    // The installed family that stands for a requested one: the family itself when it is installed; for
+    // the faces the windows were designed with ("Segoe UI", "Tahoma", "MS Sans Serif", "Arial"), the
+    // first installed face of similar width; for any other name ("Default" among them), the application's
+    // default face. Qt itself answers a missing family by comparing every installed family with every
+    // other, which at thousands of families costs a tenth of a second each time.
+    QString installedFamily(const QString& requested);
+
+    // The face Qt shows for the family at its regular weight, upright and at normal width, as fontconfig
+    // lists it, application fonts included; none when fontconfig lists no scalable face of that family.
+    std::optional<FaceFile> faceFileOf(const QString& family);
+
+    // Everything is read again at its next use.
+    void forget();
+
+private:
+    // A face that may be the one Qt shows for a family.
+    struct Candidate {
+        FaceFile file;
+        int distance = 0; // how far from a regular, upright, normal-width face, as Qt measures it
+        QByteArray foundry;
+        QString style;
+    };
+    using Files = QHash<QString, Candidate>; // by case-folded family name
+    Files readFiles();
+
+    std::optional<QStringList> m_delivered;
+    std::optional<QStringList> m_screenFonts;
+    QHash<QString, QString> m_standIns; // case-folded requested name to its installed family
+    std::optional<Files> m_files;
+};
+
+// Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the
+// family once, and Qt picks the foundry when the name is asked for.
+QString WithoutFoundry(const QString& family);
+
+// The screen font list from the names as the font database delivers them.
+QStringList BuildScreenFontList(const QStringList& delivered);
+
+// The family of the face fontconfig gives for a family name, aliases such as "Sans Serif" included;
+// empty when it gives none.
+QString FamilyFontconfigGives(const QString& family);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// Where a face lies: a font file and the face's index in it (0 but in a collection).
+struct FaceFile {
+    QByteArray path;
+    int index = 0;
+    bool operator==(const FaceFile&) const = default;
+};
+
+// A text drawn in one face: its coverage (Format_Alpha8; the text's left edge at x = margin and its
+// baseline at y = margin + ascent), its advance, and the face's line metrics at that size, rounded as Qt
+// rounds them. All in pixels.
+struct DrawnText {
+    QImage coverage;
+    int margin = 0;
+    int ascent = 0;
+    int descent = 0;
+    int advance = 0;
+    bool operator==(const DrawnText&) const = default;
+};
+
+// A piece of a text that the face has (covered) or lacks throughout.
+struct TextRun {
+    QString text;
+    bool covered = false;
+    bool operator==(const TextRun&) const = default;
+};
+
+// What becomes of texts in a face: drawn from its file; drawn by Qt (faces with embedded bitmaps or
+// colour glyphs, and every face when the font settings are not the ones drawn here); or broken, when the
+// face cannot be opened: unreadable, damaged or vanished.
+enum class FaceKind { Drawn, QtDraws, Broken };
+
+// Larger texts are few and their masks large: Qt draws them.
+constexpr int kLargestDrawnPixelSize = 300;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "platform/faces/face_types.h"
+
+struct FT_LibraryRec_;
+
+// Opening a face from its file, and shaping and rasterising texts in it, with FreeType and HarfBuzz, the
+// libraries under Qt's own text drawing. These functions keep nothing of their own: each works only on the
+// objects it is handed, so any thread may run them, each thread with a FreeType library of its own.
+
+// A FreeType library: a face opened with it belongs to it, and both to one thread at a time.
+class FreeTypeLibrary {
+public:
+    FreeTypeLibrary();
+    ~FreeTypeLibrary();
+    FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+    FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+    FT_LibraryRec_* handle() const { return m_library; }
+
+private:
+    FT_LibraryRec_* m_library = nullptr;
+};
+
+// A face open for drawing: its file stays open until the face is closed, so a file removed or replaced
+// meanwhile still reads as it was.
+struct OpenFace;
+struct OpenFaceCloser {
+    void operator()(OpenFace* face) const;
+};
+using OpenFacePtr = std::unique_ptr<OpenFace, OpenFaceCloser>;
+
+// Things HarfBuzz sets up once for the whole process: done before a second thread draws.
+void PrepareShapingForThreads();
+
+// The face, or null when the file cannot be read, is not a scalable face, or has no face at that index.
+OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file);
+
+// Drawn here, or Qt's to draw (embedded bitmaps or colour glyphs, or font settings other than those
+// drawn here).
+FaceKind KindOf(const OpenFace& face);
+
+// The text cut where it passes between characters the face has and characters it lacks; a surrogate
+// pair stays whole. A symbol face has the characters its own encoding places at their codes.
+QList<TextRun> RunsOf(const OpenFace& face, const QString& text);
+
+// The text drawn in the face at the pixel size (the em square), as Qt draws it: Qt's line metrics, light
+// hinting, glyphs placed on quarter pixels, greyscale antialiasing. None when the size is outside 1 to
+// kLargestDrawnPixelSize, when a glyph does not load, or when the face's metrics would need an absurdly
+// large picture.
+std::optional<DrawnText> Render(OpenFace& face, int pixelSize, const QString& text);

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+
+#include "platform/faces/font_faces.h"
+#include "support/test_program.h"
+
+TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
+{
+    const QStringList delivered{"Zeta", "zeta", "ZETA", "@Mincho", "alpha", "Nimbus Sans [urw]",
+                                "Nimbus Sans [UKWN]", "Beta", "Zeta", "Default"};
+    EXPECT_EQ(BuildScreenFontList(delivered),
+              (QStringList{"@Mincho", "alpha", "Beta", "Default", "Default", "Nimbus Sans", "Zeta", "Zeta"}));
+}
+
+// The list, the stand-ins and the face files are read once and kept, until Qt announces a change of its
+// font database: a font registered for the run is then listed, and gone again once removed.
+TEST(FaceListing, IsKeptUntilTheFontsChange)
+{
+    const QString fontFile = testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf");
+    ASSERT_TRUE(QFile::exists(fontFile)) << fontFile.toStdString();
+    FontFaces faces;
+    FaceListing& listing = faces.listing();
+    const QStringList before = listing.screenFonts();
+    EXPECT_EQ(&listing.screenFonts(), &listing.screenFonts());
+
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(listing.screenFonts().size(), before.size() + 1);
+    EXPECT_TRUE(listing.screenFonts().contains(QStringLiteral("Glyvarin Test Sans")));
+    EXPECT_EQ(listing.installedFamily(QStringLiteral("glyvarin test sans")), QStringLiteral("Glyvarin Test Sans"));
+    const std::optional<FaceFile> file = listing.faceFileOf(QStringLiteral("Glyvarin Test Sans"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(file->path)).canonicalFilePath(), QFileInfo(fontFile).canonicalFilePath());
+
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(listing.screenFonts(), before);
+    EXPECT_NE(listing.faceFileOf(QStringLiteral("Glyvarin Test Sans")), file);
+}
+
+TEST(FaceListing, StandsInForMissingFamiliesWithoutAskingQt)
+{
+    FontFaces faces;
+    FaceListing& listing = faces.listing();
+    const QString applicationFace = QFontInfo(QGuiApplication::font()).family();
+    EXPECT_EQ(listing.installedFamily(QStringLiteral("DejaVu Serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(listing.installedFamily(QStringLiteral("dejavu serif")), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(listing.installedFamily(QStringLiteral("Default")), applicationFace);
+    EXPECT_EQ(listing.installedFamily(QStringLiteral("No Such Face 42")), applicationFace);
+    for (const char* designFace : {"Segoe UI", "Tahoma", "MS Sans Serif", "Arial"})
+        EXPECT_EQ(listing.installedFamily(QLatin1String(designFace)), QStringLiteral("Liberation Sans")) << designFace;
+}
+
+// A family's file is that of its regular face, as Qt picks it; an alias no face bears as its name is the
+// face fontconfig gives for it.
+TEST(FaceListing, FindsTheFileOfTheFaceQtShows)
+{
+    FontFaces faces;
+    FaceListing& listing = faces.listing();
+    const std::optional<FaceFile> sans = listing.faceFileOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_TRUE(sans);
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(sans->path)).fileName(), QStringLiteral("DejaVuSans.ttf"));
+    const std::optional<FaceFile> serif = listing.faceFileOf(QStringLiteral("Serif"));
+    ASSERT_TRUE(serif);
+    EXPECT_EQ(*serif, *listing.faceFileOf(FamilyFontconfigGives(QStringLiteral("Serif"))));
+}
