@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -53,6 +55,51 @@ QImage tinted(const QImage& coverage, const QColor& colour)
             to[x] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), from[x] * alpha / 255));
     }
     return image;
+}
+
+// A coverage mask in a colour, blended over the fill colour in linear light as Qt blends the glyphs of
+// faces whose stems FreeType darkens, with the platform's font smoothing gamma (1.7, Qt's own, which no
+// Linux platform of Qt's changes). The text's box is of the fill colour, so the blend is made here once.
+QImage blendedInLinearLight(const QImage& coverage, const QColor& ink, const QColor& fill)
+{
+    constexpr double kGamma = 1.7;
+    const auto linear = [](int channel) { return std::pow(channel / 255.0, kGamma); };
+    QRgb blended[256];
+    for (int a = 0; a < 256; ++a) {
+        const auto mix = [&](int from, int over) {
+            const double value = linear(from) * a / 255.0 + linear(over) * (255 - a) / 255.0;
+            return int(std::lround(255 * std::pow(value, 1 / kGamma)));
+        };
+        blended[a] = a == 0 ? 0
+                            : qRgb(mix(ink.red(), fill.red()), mix(ink.green(), fill.green()),
+                                   mix(ink.blue(), fill.blue()));
+    }
+    QImage image(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < coverage.height(); ++y) {
+        const uchar* from = coverage.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x)
+            to[x] = blended[from[x]];
+    }
+    return image;
+}
+
+// Whether a piece of text shows anything: not only blanks.
+bool showsInk(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar character) { return !character.isSpace(); });
+}
+
+// The line a text stands on, as its ascent and height in pixels: its face's own, or the application face's
+// where the face gives none of the text's visible characters (the text is then all the application face's),
+// or where its line rises more than one and a half ems above the baseline. Math faces, their size variants
+// and some faces of tall scripts have such lines, for the few glyphs that need them: on it, a name would
+// fall below its row.
+std::pair<int, int> lineOf(bool ownInk, int ascent, int descent, int pixels, const QFontMetrics& applicationFace)
+{
+    if (ownInk && 2 * ascent <= 3 * pixels)
+        return {ascent, ascent + descent};
+    return {applicationFace.ascent(), applicationFace.height()};
 }
 
 } // namespace
@@ -121,15 +168,21 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
         width += advances.last();
     }
 
-    // The text sits on its own box of the fill colour, as wide as the text and as high as the face.
-    m_painter->fillRect(QRect(x, y, width, ascent + descent), m_brush);
-    const int baseline = y + ascent;
+    // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
+    const bool ownInk = std::any_of(runs.begin(), runs.end(), [](const TextRun& run) {
+        return run.covered && showsInk(run.text);
+    });
+    const auto [lineAscent, lineHeight] = lineOf(ownInk, ascent, descent, pixels, lenderMetrics);
+    m_painter->fillRect(QRect(x, y, width, lineHeight), m_brush);
+    const int baseline = y + lineAscent;
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const std::optional<DrawnText>& drawn = pictures[i];
         if (drawn) {
             // An 8-bit alpha image is drawn as black of that alpha: black text needs no colouring.
-            const QPoint corner(x - drawn->margin, baseline - drawn->ascent - drawn->margin);
-            if (m_font.Color() == QColor(Qt::black))
+            const QPoint corner = QPoint(x, baseline) - drawn->origin;
+            if (drawn->blendInLinearLight && m_brush.alpha() == 255 && m_font.Color().alpha() == 255)
+                m_painter->drawImage(corner, blendedInLinearLight(drawn->coverage, m_font.Color(), m_brush));
+            else if (m_font.Color() == QColor(Qt::black))
                 m_painter->drawImage(corner, drawn->coverage);
             else
                 m_painter->drawImage(corner, tinted(drawn->coverage, m_font.Color()));
@@ -166,16 +219,21 @@ void TCanvas::TextOut(int x, int y, const QString& text)
             runs.append({QString(), has});
         runs.last().first.append(character);
     }
-    const QFont lender = runs.size() == 1 && runs.first().second ? own : lenderFont();
+    const QFont lender = lenderFont();
     const QFontMetrics lenderMetrics(lender);
     int width = 0;
     for (const auto& [run, has] : runs)
         width += (has ? ownMetrics : lenderMetrics).horizontalAdvance(run);
 
-    // The text sits on its own box of the fill colour, as wide as the text and as high as the font.
-    m_painter->fillRect(QRect(x, y, width, ownMetrics.height()), m_brush);
+    const bool ownInk =
+        std::any_of(runs.begin(), runs.end(), [](const auto& run) { return run.second && showsInk(run.first); });
+    const auto [lineAscent, lineHeight] =
+        lineOf(ownInk, ownMetrics.ascent(), ownMetrics.descent(), own.pixelSize(), lenderMetrics);
+
+    // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
+    m_painter->fillRect(QRect(x, y, width, lineHeight), m_brush);
     m_painter->setPen(m_font.Color());
-    const int baseline = y + ownMetrics.ascent();
+    const int baseline = y + lineAscent;
     for (const auto& [run, has] : runs) {
         m_painter->setFont(has ? own : lender);
         m_painter->drawText(QPoint(x, baseline), run);

@@ -348,6 +348,10 @@ void TListBox::paintEntry(QPainter* painter, const QRect& rect, int index, TOwne
 
     m_canvas.beginPaint(painter);
     painter->save();
+    // An entry stays in its row: the text of a face whose line is taller than the row, or the box of
+    // fill colour under it, would otherwise cover the neighbours painted before it. Qt paints the old
+    // selected entry after the new one, so that covering would blank rows at each move.
+    painter->setClipRect(rect, Qt::IntersectClip);
     if (m_style != Style::Standard && OnDrawItem) {
         RunHandler([&] { OnDrawItem(index, rect, state); });
     } else {

@@ -19,14 +19,17 @@ namespace {
 const QSize kPicture(420, 80);
 const QPoint kOrigin(6, 8);
 
-// The text as a list entry draws it: the canvas's font, colour and fill, its top-left corner at kOrigin.
+// The text as a list entry draws it: the canvas's font, colour and fill, its top-left corner at kOrigin;
+// from the faces' files, or by Qt alone.
 QImage drawnByCanvas(const QString& family, int pixels, const QString& text, QColor ink = Qt::black,
-                     QColor fill = Qt::white)
+                     QColor fill = Qt::white, bool fromFaceFiles = true)
 {
     QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     TCanvas canvas;
+    if (!fromFaceFiles)
+        canvas.setFaces(nullptr);
     canvas.setBrushColor(fill);
     canvas.Font().setName(family);
     canvas.Font().setHeight(-pixels);
@@ -79,6 +82,35 @@ double difference(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
     return sum / 255;
+}
+
+// Writes 16-bit big-endian values into tables of a TrueType file: each edit is a table's tag, an offset in
+// that table and the value.
+struct TableEdit {
+    const char* tag;
+    int offset;
+    quint16 value;
+};
+
+bool patchTables(const QString& path, const QList<TableEdit>& edits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int tables = qFromBigEndian<quint16>(bytes.constData() + 4);
+    for (const auto& [tag, offset, value] : edits) {
+        qsizetype at = -1;
+        for (int i = 0; i < tables; ++i) {
+            const char* entry = bytes.constData() + 12 + 16 * i;
+            if (QByteArrayView(entry, 4) == QByteArrayView(tag))
+                at = qFromBigEndian<quint32>(entry + 8);
+        }
+        if (at < 0 || at + offset + 2 > bytes.size())
+            return false;
+        qToBigEndian<quint16>(value, bytes.data() + at + offset);
+    }
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // Fonts a test adds leave with it.
@@ -215,6 +247,40 @@ TEST_F(CanvasTest, CharactersTheFaceLacksComeFromTheApplicationFace)
     EXPECT_GT(difference(drawn, drawnByCanvas(family, 20, covered)), 10.0) << "the lacking characters are drawn";
 }
 
+// A face whose line is several times its em, as math and size-variant faces have, lacking every
+// character of the text: the text, all from the application's face, stands on that face's own line, its
+// top at the text's top, instead of far below on the tall face's baseline.
+TEST_F(CanvasTest, ATextTheFaceLacksWhollyStandsOnTheApplicationFacesLine)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString tall = folder.filePath("tall.ttf");
+    ASSERT_TRUE(QFile::copy(testsupport::testFontsFolder() + "/glyvarin-test-serif.ttf", tall));
+    // Ascent of 8,000 units to an em of 2,048, in the hhea table and in both of the OS/2 table's.
+    ASSERT_TRUE(patchTables(tall, {{"hhea", 4, 8000}, {"OS/2", 68, 8000}, {"OS/2", 74, 8000}}));
+    const QString family = add(tall);
+    ASSERT_GT(QFontMetrics(qtFont(family, 20)).ascent(), 70);
+
+    const QFont own = qtFont(family, 20);
+    const QFont lender = applicationFace(20);
+    QString lacking;
+    for (char16_t candidate = 0x0400; candidate < 0xD800 && lacking.size() < 6; ++candidate) {
+        const QChar character(candidate);
+        if (character.isLetter() && !QFontMetrics(own).inFont(character) && QFontMetrics(lender).inFont(character))
+            lacking += character;
+    }
+    ASSERT_EQ(lacking.size(), 6) << "characters the application's face has and the test face lacks";
+    const QString text = lacking.left(3) + u' ' + lacking.mid(3);
+
+    const QImage expected = drawnByQt(lender, text);
+    ASSERT_GT(ink(expected), 30.0);
+    for (const bool fromFaceFiles : {true, false}) {
+        SCOPED_TRACE(fromFaceFiles ? "from the face's file" : "by Qt");
+        EXPECT_LT(difference(drawnByCanvas(family, 20, text, Qt::black, Qt::white, fromFaceFiles), expected),
+                  0.25 * ink(expected));
+    }
+}
+
 // A font file that breaks after the list knows its family (removed, cut short, or damaged into absurd
 // metrics) gives the text in the application's face, and no crash.
 TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
@@ -243,27 +309,7 @@ TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
     cut.close();
     // A damaged face whose metrics make a 20-pixel text tens of thousands of pixels high and wide: 16
     // units to the em, and the largest Windows ascent and descent.
-    QFile damaged(absurd);
-    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
-    QByteArray bytes = damaged.readAll();
-    const auto tableAt = [&](const char* tag) -> qsizetype {
-        const int tables = qFromBigEndian<quint16>(bytes.constData() + 4);
-        for (int i = 0; i < tables; ++i) {
-            const char* entry = bytes.constData() + 12 + 16 * i;
-            if (QByteArrayView(entry, 4) == QByteArrayView(tag))
-                return qFromBigEndian<quint32>(entry + 8);
-        }
-        return -1;
-    };
-    const qsizetype head = tableAt("head"), os2 = tableAt("OS/2");
-    ASSERT_GT(head, 0);
-    ASSERT_GT(os2, 0);
-    qToBigEndian<quint16>(16, bytes.data() + head + 18);
-    qToBigEndian<quint16>(65535, bytes.data() + os2 + 74);
-    qToBigEndian<quint16>(65535, bytes.data() + os2 + 76);
-    ASSERT_TRUE(damaged.seek(0));
-    ASSERT_EQ(damaged.write(bytes), bytes.size());
-    damaged.close();
+    ASSERT_TRUE(patchTables(absurd, {{"head", 18, 16}, {"OS/2", 74, 65535}, {"OS/2", 76, 65535}}));
 
     const QString text = QStringLiteral("Wagon façade");
     const QImage stranger = drawnByQt(applicationFace(20), text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -123,6 +125,30 @@ TEST_F(ListBoxTest, DrawStepGetsTheListFontAndTheHighlightForTheSelectedEntry)
     EXPECT_EQ(list.Canvas()->Font().Name(), QStringLiteral("DejaVu Serif")) << "and kept after the last one";
     const QPoint inSelected = list.viewport()->mapTo(&list, list.visualRect(list.model()->index(0, 0)).topLeft());
     EXPECT_EQ(picture.pixelColor(inSelected + QPoint(150, 2)), list.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+// An entry stays in its row whatever its draw step paints: Qt paints the entry that loses the selection
+// after the one that gains it, so anything beyond the row would cover a neighbour already painted.
+TEST_F(ListBoxTest, AnEntryPaintedAfterItsNeighboursLeavesThemAsTheyWere)
+{
+    list.setSorted(false);
+    fill({QStringLiteral("above"), QStringLiteral("tall"), QStringLiteral("below")});
+    list.OnDrawItem = [this](int index, const QRect& rect, TOwnerDrawState) {
+        TCanvas* canvas = list.Canvas();
+        const bool tall = list.Item(index) == QLatin1String("tall");
+        canvas->setBrushColor(tall ? Qt::red : Qt::white);
+        canvas->FillRect(tall ? rect.adjusted(0, -2 * rect.height(), 0, 2 * rect.height()) : rect);
+    };
+    const int row = list.visualRect(list.model()->index(0, 0)).height();
+    QImage picture(200, 3 * row, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    for (const int index : {0, 2, 1})
+        list.paintEntry(&painter, QRect(0, index * row, 200, row), index, {});
+    painter.end();
+    for (const int y : {0, row - 1, 2 * row, 3 * row - 1})
+        EXPECT_EQ(picture.pixelColor(100, y), QColor(Qt::white)) << "a neighbour's row at y = " << y;
+    EXPECT_EQ(picture.pixelColor(100, row + row / 2), QColor(Qt::red)) << "the entry's own row";
 }
 
 TEST_F(ListBoxTest, FixedHeightChangesKeepEntriesSelectionAndIgnoreNonPositiveValues)

@@ -243,7 +243,10 @@ TEST_F(SavingPrintingTest, SamplePrintsAsOneJobOverTheWholePrintableAreaOfEachPa
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("PrinterSetupDialog"));
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("IMPORTANT!")));
 
-    // Margins of the page setup take no part: the text starts at the page's corner.
+    // Margins of the page setup take no part: the text starts at the page's corner. The sample is in a face
+    // of ordinary line height: the first family of the list may be a math face whose line rises far above
+    // its text.
+    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
     Printer().setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
     printTo(QStringLiteral("marges.pdf"));
     Form1->FilePrintSetup1->trigger();

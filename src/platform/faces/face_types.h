@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 // Where a face lies: a font file and the face's index in it (0 but in a collection).
@@ -11,15 +12,18 @@ struct FaceFile {
     bool operator==(const FaceFile&) const = default;
 };
 
-// A text drawn in one face: its coverage (Format_Alpha8; the text's left edge at x = margin and its
-// baseline at y = margin + ascent), its advance, and the face's line metrics at that size, rounded as Qt
-// rounds them. All in pixels.
+// A text drawn in one face: its coverage (Format_Alpha8, as large as its glyphs' ink, null for a text
+// without ink), where in that picture the text starts on its baseline, its advance, and the face's line
+// metrics at that size, rounded as Qt rounds them. All in pixels.
 struct DrawnText {
     QImage coverage;
-    int margin = 0;
+    QPoint origin;
     int ascent = 0;
     int descent = 0;
     int advance = 0;
+    // Qt blends the glyphs of faces whose stems FreeType darkens (CFF outlines) with what lies under them
+    // in linear light: so must whoever paints this coverage.
+    bool blendInLinearLight = false;
     bool operator==(const DrawnText&) const = default;
 };
 

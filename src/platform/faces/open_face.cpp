@@ -2,6 +2,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_DRIVER_H
+#include FT_FONT_FORMATS_H
+#include FT_MODULE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
@@ -18,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
+#include <memory>
 
 namespace {
 
@@ -91,6 +97,13 @@ void closeFile(FT_Stream stream)
     delete file;
 }
 
+// Qt draws glyphs from its cache of rasterised glyphs up to this pixel size, and as filled outlines beyond
+// it (QT_MAX_CACHED_GLYPH_SIZE).
+constexpr int kQtsLargestCachedGlyph = 64;
+
+// The most pixels a drawn text may cover: the metrics of a damaged face can ask for gigabytes.
+constexpr qint64 kLargestMask = 16 * 1024 * 1024;
+
 // A line metric in font units at a pixel size, in whole pixels, by Qt's arithmetic: scaled to 26.6
 // fixed point rounding to the nearest 1/64, then rounded to the pixel, halves up.
 int linePixels(int units, int pixelSize, int unitsPerEm)
@@ -138,8 +151,13 @@ bool settingsDrawnHere()
 
 FreeTypeLibrary::FreeTypeLibrary()
 {
-    if (FT_Init_FreeType(&m_library) != 0)
+    if (FT_Init_FreeType(&m_library) != 0) {
         m_library = nullptr;
+        return;
+    }
+    // Qt darkens the stems of CFF outlines at small sizes, which FreeType does not by default.
+    FT_Bool noStemDarkening = false;
+    FT_Property_Set(m_library, "cff", "no-stem-darkening", &noStemDarkening);
 }
 
 FreeTypeLibrary::~FreeTypeLibrary()
@@ -158,6 +176,7 @@ struct OpenFace {
     FT_CharMap symbolMap = nullptr;
     int pixelSize = 0;
     bool qtsToDraw = false; // bitmaps or colour in the face: Qt draws them its own way
+    bool darkened = false;  // CFF outlines, whose stems FreeType darkens
     bool lineFromTables = false;
     int ascent = 0; // in font units, from the hhea and OS/2 tables as Qt reads them
     int descent = 0;
@@ -189,30 +208,47 @@ struct OpenFace {
         return glyph;
     }
 
-    // The font HarfBuzz shapes with, remade when the size changes. A symbol face finds its glyphs
-    // through glyphFor(); HarfBuzz's FreeType font gives everything else.
+    // The font HarfBuzz shapes with, remade when the size changes: HarfBuzz's FreeType font, with each
+    // glyph's advance taken as Qt takes it, and in a symbol face the glyphs found through glyphFor().
     void makeShaper()
     {
         if (shaper)
             hb_font_destroy(shaper);
-        if (!symbolMap) {
-            shaper = hb_font_reference(glyphs);
-            return;
-        }
-        static hb_font_funcs_t* const symbolLookup = [] {
+        shaper = hb_font_create_sub_font(glyphs);
+        hb_font_set_funcs(shaper, shaperFunctions(symbolMap != nullptr), this, nullptr);
+    }
+
+    static hb_font_funcs_t* shaperFunctions(bool symbol)
+    {
+        const auto make = [](bool symbolLookup) {
             hb_font_funcs_t* funcs = hb_font_funcs_create();
-            hb_font_funcs_set_nominal_glyph_func(
+            // The unhinted advance in 16.16, cut to 26.6 as Qt cuts it: HarfBuzz's own FreeType font
+            // rounds it, which puts some glyphs a pixel away from where Qt puts them.
+            hb_font_funcs_set_glyph_h_advance_func(
                 funcs,
-                [](hb_font_t*, void* face, hb_codepoint_t code, hb_codepoint_t* glyph, void*) -> hb_bool_t {
-                    *glyph = static_cast<const OpenFace*>(face)->glyphFor(code);
-                    return *glyph != 0;
+                [](hb_font_t*, void* face, hb_codepoint_t glyph, void*) -> hb_position_t {
+                    FT_Fixed advance = 0;
+                    if (FT_Get_Advance(static_cast<const OpenFace*>(face)->face, glyph, FT_LOAD_NO_HINTING,
+                                       &advance) != 0)
+                        return 0;
+                    return hb_position_t(advance >> 10);
                 },
                 nullptr, nullptr);
+            if (symbolLookup) {
+                hb_font_funcs_set_nominal_glyph_func(
+                    funcs,
+                    [](hb_font_t*, void* face, hb_codepoint_t code, hb_codepoint_t* glyph, void*) -> hb_bool_t {
+                        *glyph = static_cast<const OpenFace*>(face)->glyphFor(code);
+                        return *glyph != 0;
+                    },
+                    nullptr, nullptr);
+            }
             hb_font_funcs_make_immutable(funcs);
             return funcs;
-        }();
-        shaper = hb_font_create_sub_font(glyphs);
-        hb_font_set_funcs(shaper, symbolLookup, this, nullptr);
+        };
+        static hb_font_funcs_t* const plain = make(false);
+        static hb_font_funcs_t* const symbols = make(true);
+        return symbol ? symbols : plain;
     }
 
     // Qt's line metrics for a face without embedded bitmaps: those of the hhea table, replaced by the
@@ -282,11 +318,13 @@ OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file)
     args.stream = stream;
     OpenFacePtr opened(new OpenFace);
     // FreeType closes the stream itself, also when the face fails to open.
-    if (FT_Open_Face(library.handle(), &args, file.index, &opened->face) != 0 || !opened->face ||
-        !FT_IS_SCALABLE(opened->face)) {
+    if (FT_Open_Face(library.handle(), &args, file.index, &opened->face) != 0 || !opened->face)
         return nullptr;
-    }
     FT_Face ft = opened->face;
+    if (!FT_IS_SCALABLE(ft)) { // bitmaps only, such as colour emoji: Qt scales them its own way
+        opened->qtsToDraw = true;
+        return opened;
+    }
     for (int i = 0; i < ft->num_charmaps; ++i) {
         FT_CharMap map = ft->charmaps[i];
         if (map->encoding == FT_ENCODING_UNICODE)
@@ -303,6 +341,8 @@ OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file)
     opened->glyphs = hb_ft_font_create_referenced(ft);
     opened->makeShaper();
     opened->readLineMetrics();
+    const char* format = FT_Get_Font_Format(ft);
+    opened->darkened = format && std::strcmp(format, "CFF") == 0;
     return opened;
 }
 
@@ -330,7 +370,7 @@ QList<TextRun> RunsOf(const OpenFace& face, const QString& text)
 
 std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& text)
 {
-    if (pixelSize < 1 || pixelSize > kLargestDrawnPixelSize)
+    if (pixelSize < 1 || pixelSize > kLargestDrawnPixelSize || !open.shaper)
         return std::nullopt;
     FT_Face ft = open.face;
     if (open.pixelSize != pixelSize) {
@@ -342,7 +382,8 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
         open.pixelSize = pixelSize;
     }
 
-    hb_buffer_t* buffer = hb_buffer_create();
+    const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> shaped(hb_buffer_create(), &hb_buffer_destroy);
+    hb_buffer_t* buffer = shaped.get();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(open.shaper, buffer, nullptr, 0);
@@ -363,64 +404,83 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
         advance += positions[i].x_advance;
     drawn.advance = rounded26Dot6(advance);
 
-    // A margin on each side for glyphs that reach beyond their advance or the line.
-    const int margin = pixelSize / 2 + 2;
-    const int width = std::max(drawn.advance, 0) + 2 * margin;
-    const int height = drawn.ascent + drawn.descent + 2 * margin;
-    // Metrics a damaged face makes absurd would ask for a picture of gigabytes: such a face is not drawn.
-    constexpr qint64 kLargestMask = 16 * 1024 * 1024;
-    QImage coverage;
-    if (width > 0 && height > 0 && qint64(width) * height <= kLargestMask)
-        coverage = QImage(width, height, QImage::Format_Alpha8);
-    if (coverage.isNull()) {
-        hb_buffer_destroy(buffer);
-        return std::nullopt;
-    }
-    coverage.fill(0);
+    // From 64 pixels on, Qt fills each glyph's outline as a path: unhinted, where it falls, with no
+    // darkening and no blending in linear light. Below, it draws glyphs rasterised by FreeType with light
+    // hinting, each on its own quarter of a pixel.
+    const bool asPaths = pixelSize > kQtsLargestCachedGlyph;
+    // Qt takes those outlines in font units (where FreeType darkens no stems) and scales them itself.
+    const FT_Int32 loading = asPaths ? FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP : FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
+    const FT_Fixed toPixels = FT_Fixed(std::llround(65536.0 * 64 * pixelSize / std::max<int>(ft->units_per_EM, 1)));
+    const FT_Matrix scaling{toPixels, 0, 0, toPixels};
+
+    // Each glyph's coverage where it falls, relative to the text's start on the baseline; the picture is
+    // as large as the glyphs together, wherever they reach beyond the advance or the line.
+    struct Piece {
+        QRect place;
+        std::vector<uchar> values;
+    };
+    std::vector<Piece> pieces;
+    QRect reach;
     FT_Pos penX = 0;
-    bool failed = false;
-    for (unsigned int i = 0; i < count && !failed; ++i) {
-        // Each glyph on its own quarter of a pixel, as Qt places glyphs of a lightly hinted face.
+    for (unsigned int i = 0; i < count; ++i) {
         const FT_Pos at = penX + positions[i].x_offset;
+        penX += positions[i].x_advance;
         const FT_Pos whole = at & ~FT_Pos(63);
-        const FT_Pos quarter = (at - whole) / 16 * 16 + 1;
-        if (FT_Load_Glyph(ft, glyphs[i].codepoint, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) {
-            failed = true;
-        } else if (ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_Outline_Translate(&ft->glyph->outline, quarter, 0);
-            failed = failed || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0;
+        const FT_Pos within = asPaths ? at - whole : (at - whole) / 16 * 16 + 1;
+        if (FT_Load_Glyph(ft, glyphs[i].codepoint, loading) != 0)
+            return std::nullopt; // a file cut short or damaged: its glyphs do not load
+        FT_GlyphSlot slot = ft->glyph;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (asPaths)
+                FT_Outline_Transform(&slot->outline, &scaling);
+            FT_Outline_Translate(&slot->outline, within, 0);
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+                return std::nullopt;
         }
-        if (!failed && ft->glyph->format == FT_GLYPH_FORMAT_BITMAP) {
-            const FT_Bitmap& bitmap = ft->glyph->bitmap;
-            const int left = margin + int(whole / 64) + ft->glyph->bitmap_left;
-            const int top = margin + drawn.ascent - rounded26Dot6(positions[i].y_offset) - ft->glyph->bitmap_top;
-            for (unsigned int row = 0; row < bitmap.rows; ++row) {
-                const int y = top + int(row);
-                if (y < 0 || y >= height)
-                    continue;
-                uchar* line = coverage.scanLine(y);
-                const uchar* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
-                for (unsigned int column = 0; column < bitmap.width; ++column) {
-                    const int x = left + int(column);
-                    if (x < 0 || x >= width)
-                        continue;
-                    uchar value = 0;
-                    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
-                        value = source[column];
-                    else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                        value = (source[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
-                    line[x] = std::max(line[x], value);
-                }
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP || bitmap.rows == 0 || bitmap.width == 0)
+            continue;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+            continue;
+        // Glyphs of absurd size, from a damaged face, are not drawn.
+        if (qint64(bitmap.width) * bitmap.rows > kLargestMask)
+            return std::nullopt;
+        Piece& piece = pieces.emplace_back();
+        piece.place = QRect(int(whole / 64) + slot->bitmap_left,
+                            -rounded26Dot6(positions[i].y_offset) - slot->bitmap_top, int(bitmap.width),
+                            int(bitmap.rows));
+        piece.values.resize(std::size_t(bitmap.width) * bitmap.rows);
+        for (unsigned int row = 0; row < bitmap.rows; ++row) {
+            const uchar* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+            uchar* to = piece.values.data() + std::size_t(row) * bitmap.width;
+            for (unsigned int column = 0; column < bitmap.width; ++column)
+                to[column] = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? source[column]
+                             : (source[column / 8] & (0x80 >> (column % 8))) ? 255
+                                                                             : 0;
+        }
+        reach |= piece.place;
+        if (qint64(reach.width()) * reach.height() > kLargestMask)
+            return std::nullopt;
+    }
+
+    QImage coverage;
+    if (!reach.isEmpty()) {
+        coverage = QImage(reach.size(), QImage::Format_Alpha8);
+        if (coverage.isNull())
+            return std::nullopt;
+        coverage.fill(0);
+        for (const Piece& piece : pieces) {
+            const QPoint corner = piece.place.topLeft() - reach.topLeft();
+            for (int row = 0; row < piece.place.height(); ++row) {
+                uchar* line = coverage.scanLine(corner.y() + row) + corner.x();
+                const uchar* from = piece.values.data() + std::size_t(row) * piece.place.width();
+                for (int column = 0; column < piece.place.width(); ++column)
+                    line[column] = std::max(line[column], from[column]);
             }
         }
-        penX += positions[i].x_advance;
     }
-    hb_buffer_destroy(buffer);
-    if (failed)
-        return std::nullopt; // a file cut short or damaged: its glyphs do not load
-
-    // The mask keeps its margins; the caller places it by them.
     drawn.coverage = coverage;
-    drawn.margin = margin;
+    drawn.origin = -reach.topLeft();
+    drawn.blendInLinearLight = open.darkened && !asPaths;
     return drawn;
 }

@@ -38,11 +38,11 @@ using OpenFacePtr = std::unique_ptr<OpenFace, OpenFaceCloser>;
 // Things HarfBuzz sets up once for the whole process: done before a second thread draws.
 void PrepareShapingForThreads();
 
-// The face, or null when the file cannot be read, is not a scalable face, or has no face at that index.
+// The face, or null when the file cannot be read or has no face at that index.
 OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file);
 
-// Drawn here, or Qt's to draw (embedded bitmaps or colour glyphs, or font settings other than those
-// drawn here).
+// Drawn here, or Qt's to draw (bitmap faces, embedded bitmaps or colour glyphs, or font settings other than
+// those drawn here).
 FaceKind KindOf(const OpenFace& face);
 
 // The text cut where it passes between characters the face has and characters it lacks; a surrogate
@@ -51,6 +51,6 @@ QList<TextRun> RunsOf(const OpenFace& face, const QString& text);
 
 // The text drawn in the face at the pixel size (the em square), as Qt draws it: Qt's line metrics, light
 // hinting, glyphs placed on quarter pixels, greyscale antialiasing. None when the size is outside 1 to
-// kLargestDrawnPixelSize, when a glyph does not load, or when the face's metrics would need an absurdly
-// large picture.
+// kLargestDrawnPixelSize, when the face is Qt's to draw, when a glyph does not load, or when the face's
+// metrics would need an absurdly large picture.
 std::optional<DrawnText> Render(OpenFace& face, int pixelSize, const QString& text);
