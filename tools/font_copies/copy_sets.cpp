@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -35,6 +37,43 @@ std::string fileStem(std::u16string_view prefix)
     while (!stem.empty() && stem.back() == '-')
         stem.pop_back();
     return stem.empty() ? "copy" : stem;
+}
+
+std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return std::uint16_t(bytes[at] << 8 | bytes[at + 1]);
+}
+
+std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return std::uint32_t(read16(bytes, at)) << 16 | read16(bytes, at + 2);
+}
+
+void write16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value)
+{
+    if (at + 2 > bytes.size())
+        return;
+    bytes[at] = std::uint8_t(value >> 8);
+    bytes[at + 1] = std::uint8_t(value);
+}
+
+void write32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    write16(bytes, at, std::uint16_t(value >> 16));
+    write16(bytes, at + 2, std::uint16_t(value));
+}
+
+// Bytes of noise, the same on every run: std::mt19937's output is fixed by the standard for a given seed.
+std::vector<std::uint8_t> noise(std::size_t size, std::uint32_t seed)
+{
+    std::mt19937 generator(seed);
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < size) {
+        const std::uint32_t word = generator();
+        for (int shift = 0; shift < 32 && bytes.size() < size; shift += 8)
+            bytes.push_back(std::uint8_t(word >> shift));
+    }
+    return bytes;
 }
 
 } // namespace
@@ -79,15 +118,7 @@ void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem
 
     writeFile(outDir / "empty.ttf", {});
 
-    // std::mt19937's output is fixed by the standard for a given seed, unlike the distributions.
-    std::mt19937 generator(20240501);
-    std::vector<std::uint8_t> noise;
-    while (noise.size() < kRandomSize) {
-        const std::uint32_t word = generator();
-        for (int shift = 0; shift < 32; shift += 8)
-            noise.push_back(std::uint8_t(word >> shift));
-    }
-    writeFile(outDir / "random-bytes.ttf", noise);
+    writeFile(outDir / "random-bytes.ttf", noise(kRandomSize, 20240501));
 
     writeFile(outDir / "truncated.ttf", font.first(kTruncatedSize));
 
@@ -96,6 +127,120 @@ void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem
     if (!std::filesystem::is_directory(folder, error))
         std::filesystem::remove(folder, error);
     makeDirectories(folder);
+}
+
+std::vector<std::string> writeDamagedCopies(std::span<const std::uint8_t> font, const std::filesystem::path& outDir,
+                                            std::string_view stem)
+{
+    if (font.size() < 12 || (read32(font, 0) != 0x00010000 && read32(font, 0) != 0x4F54544F))
+        throw FontError("the source is not a single-font sfnt file");
+    const std::size_t tables = read16(font, 4);
+    if (12 + 16 * tables > font.size())
+        throw FontError("the source's table directory is cut short");
+    struct Table {
+        std::size_t entry; // of its record in the table directory
+        std::size_t offset;
+        std::size_t length;
+    };
+    const auto table = [&](const char* tag) -> std::optional<Table> {
+        for (std::size_t i = 0; i < tables; ++i) {
+            const std::size_t entry = 12 + 16 * i;
+            if (std::memcmp(font.data() + entry, tag, 4) == 0) {
+                const Table found{entry, read32(font, entry + 8), read32(font, entry + 12)};
+                if (found.offset + found.length <= font.size())
+                    return found;
+            }
+        }
+        return std::nullopt;
+    };
+    const std::vector<std::uint8_t> source(font.begin(), font.end());
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    // Sets a 16-bit value in a table, when the table is there.
+    const auto set16 = [&](const char* tag, std::size_t at, std::uint16_t value) {
+        return [=](std::vector<std::uint8_t>& bytes) {
+            if (const auto found = table(tag); found && at + 2 <= found->length)
+                write16(bytes, found->offset + at, value);
+        };
+    };
+    const auto fill = [&](const char* tag, std::size_t from, std::uint32_t seed) {
+        return [=](std::vector<std::uint8_t>& bytes) {
+            if (const auto found = table(tag); found && from < found->length) {
+                const std::vector<std::uint8_t> garbage = noise(found->length - from, seed);
+                std::copy(garbage.begin(), garbage.end(), bytes.begin() + std::ptrdiff_t(found->offset + from));
+            }
+        };
+    };
+    const std::vector<Case> cases = {
+        {"cut-after-header", [](auto& bytes) { bytes.resize(12); }},
+        {"cut-after-directory", [&](auto& bytes) { bytes.resize(12 + 16 * tables); }},
+        {"cut-in-half", [](auto& bytes) { bytes.resize(bytes.size() / 2); }},
+        {"cut-last-byte", [](auto& bytes) { bytes.pop_back(); }},
+        {"tables-beyond-end",
+         [&](auto& bytes) {
+             for (std::size_t i = 0; i < tables; ++i)
+                 write32(bytes, 12 + 16 * i + 8, std::uint32_t(bytes.size() + 16));
+         }},
+        {"tables-overlong",
+         [&](auto& bytes) {
+             for (std::size_t i = 0; i < tables; ++i)
+                 write32(bytes, 12 + 16 * i + 12, 0xFFFFFFF0u);
+         }},
+        {"many-tables", [](auto& bytes) { write16(bytes, 4, 0xFFFF); }},
+        {"units-per-em-1", set16("head", 18, 1)},
+        {"units-per-em-16", set16("head", 18, 16)},
+        {"units-per-em-64", set16("head", 18, 64)},
+        {"units-per-em-65535", set16("head", 18, 65535)},
+        {"hhea-extreme",
+         [&](auto& bytes) {
+             set16("hhea", 4, 0x7FFF)(bytes);
+             set16("hhea", 6, 0x8000)(bytes);
+         }},
+        {"hhea-negative",
+         [&](auto& bytes) {
+             set16("hhea", 4, 0x8000)(bytes);
+             set16("hhea", 6, 0x7FFF)(bytes);
+         }},
+        {"no-horizontal-metrics", set16("hhea", 34, 0)},
+        {"os2-extreme",
+         [&](auto& bytes) {
+             set16("OS/2", 62, 0x0080)(bytes); // USE_TYPO_METRICS
+             set16("OS/2", 68, 0x8000)(bytes);
+             set16("OS/2", 70, 0x7FFF)(bytes);
+             set16("OS/2", 74, 0xFFFF)(bytes);
+             set16("OS/2", 76, 0xFFFF)(bytes);
+         }},
+        {"os2-short",
+         [&](auto& bytes) {
+             if (const auto found = table("OS/2"))
+                 write32(bytes, found->entry + 12, 10);
+         }},
+        {"no-glyphs", set16("maxp", 4, 0)},
+        {"glyph-count-65535", set16("maxp", 4, 0xFFFF)},
+        {"cmap-noise", fill("cmap", 4, 1)},
+        {"cmap-subtables-noise", fill("cmap", 12, 2)},
+        {"glyf-noise", fill("glyf", 0, 3)},
+        {"loca-noise", fill("loca", 0, 4)},
+        {"cff-noise", fill("CFF ", 16, 5)},
+        {"hmtx-noise", fill("hmtx", 0, 6)},
+        {"gsub-noise", fill("GSUB", 10, 7)},
+        {"gpos-noise", fill("GPOS", 10, 8)},
+    };
+    makeDirectories(outDir);
+    const std::string extension = read32(font, 0) == 0x4F54544F ? ".otf" : ".ttf";
+    std::vector<std::string> written;
+    for (const Case& damaged : cases) {
+        std::vector<std::uint8_t> bytes = source;
+        damaged.damage(bytes);
+        if (bytes == source)
+            continue; // the source has no such table
+        const std::string name = std::string(stem) + '-' + damaged.name + extension;
+        writeFile(outDir / name, bytes);
+        written.push_back(name);
+    }
+    return written;
 }
 
 } // namespace fontcopies

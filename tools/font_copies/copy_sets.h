@@ -34,4 +34,11 @@ inline constexpr BrokenInput kBrokenInputs[] = {
 };
 void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem::path& outDir);
 
+// Damaged copies of a single-font sfnt file, as a font downloaded from anywhere may come: cut short, with
+// tables beyond the file's end, absurd metrics, and tables overwritten with noise. Each is written into
+// `outDir` (created if missing) as "<stem>-<damage>.<extension of the source>"; returns the file names.
+// Throws FontError for a source that is not a single-font sfnt file.
+std::vector<std::string> writeDamagedCopies(std::span<const std::uint8_t> font, const std::filesystem::path& outDir,
+                                            std::string_view stem);
+
 } // namespace fontcopies

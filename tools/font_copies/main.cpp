@@ -19,7 +19,9 @@ constexpr const char* kUsage = "usage:\n"
                                "      writes into OUTDIR inputs that must fail to load: empty.ttf, random-bytes.ttf,\n"
                                "      truncated.ttf (the start of SOURCE) and a folder directory.ttf\n"
                                "  glyvarin-font-copies collection DEST SOURCE FAMILY [SOURCE FAMILY]...\n"
-                               "      writes DEST, a font collection (TTC) of copies of each SOURCE named FAMILY\n";
+                               "      writes DEST, a font collection (TTC) of copies of each SOURCE named FAMILY\n"
+                               "  glyvarin-font-copies damaged SOURCE OUTDIR STEM\n"
+                               "      writes into OUTDIR damaged copies of SOURCE, STEM-<damage>.ttf (or .otf)\n";
 
 int usageError()
 {
@@ -55,6 +57,10 @@ int run(int argc, char** argv)
         for (int i = 3; i + 1 < argc; i += 2)
             fonts.push_back(FontRenamer(readFile(argv[i])).renamed(utf16FromUtf8(argv[i + 1])));
         writeFile(argv[2], fontCollection(fonts));
+        return 0;
+    }
+    if (mode == "damaged" && argc == 5) {
+        writeDamagedCopies(readFile(argv[2]), argv[3], argv[4]);
         return 0;
     }
     if (mode == "broken" && argc == 4) {

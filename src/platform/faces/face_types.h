@@ -39,5 +39,9 @@ struct TextRun {
 // face cannot be opened: unreadable, damaged or vanished.
 enum class FaceKind { Drawn, QtDraws, Broken };
 
-// Larger texts are few and their masks large: Qt draws them.
-constexpr int kLargestDrawnPixelSize = 300;
+// Larger texts (sizes beyond 112 points) are few and their pictures large: Qt draws them.
+constexpr int kLargestDrawnPixelSize = 150;
+
+// The most pixels a drawn text may cover, four times what a name of 31 letters with glyphs three ems
+// tall covers at the largest size: the metrics of a damaged face can ask for gigabytes.
+constexpr qint64 kLargestCoverage = 4 * 1024 * 1024;

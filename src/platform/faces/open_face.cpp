@@ -101,9 +101,6 @@ void closeFile(FT_Stream stream)
 // it (QT_MAX_CACHED_GLYPH_SIZE).
 constexpr int kQtsLargestCachedGlyph = 64;
 
-// The most pixels a drawn text may cover: the metrics of a damaged face can ask for gigabytes.
-constexpr qint64 kLargestMask = 16 * 1024 * 1024;
-
 // A line metric in font units at a pixel size, in whole pixels, by Qt's arithmetic: scaled to 26.6
 // fixed point rounding to the nearest 1/64, then rounded to the pixel, halves up.
 int linePixels(int units, int pixelSize, int unitsPerEm)
@@ -421,6 +418,7 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
     };
     std::vector<Piece> pieces;
     QRect reach;
+    qint64 covered = 0; // pixels of all the pieces together
     FT_Pos penX = 0;
     for (unsigned int i = 0; i < count; ++i) {
         const FT_Pos at = penX + positions[i].x_offset;
@@ -434,6 +432,12 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
             if (asPaths)
                 FT_Outline_Transform(&slot->outline, &scaling);
             FT_Outline_Translate(&slot->outline, within, 0);
+            // Glyphs of absurd size, from a damaged face, are not drawn: the text's glyphs together cover at
+            // most kLargestCoverage pixels. Checked before FreeType fills a glyph's whole picture.
+            FT_BBox box{};
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            if (covered + (qint64(box.xMax) - box.xMin) / 64 * ((qint64(box.yMax) - box.yMin) / 64) > kLargestCoverage)
+                return std::nullopt;
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
                 return std::nullopt;
         }
@@ -442,8 +446,8 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
             continue;
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
             continue;
-        // Glyphs of absurd size, from a damaged face, are not drawn.
-        if (qint64(bitmap.width) * bitmap.rows > kLargestMask)
+        covered += qint64(bitmap.width) * bitmap.rows;
+        if (covered > kLargestCoverage)
             return std::nullopt;
         Piece& piece = pieces.emplace_back();
         piece.place = QRect(int(whole / 64) + slot->bitmap_left,
@@ -459,7 +463,7 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
                                                                              : 0;
         }
         reach |= piece.place;
-        if (qint64(reach.width()) * reach.height() > kLargestMask)
+        if (qint64(reach.width()) * reach.height() > kLargestCoverage)
             return std::nullopt;
     }
 
