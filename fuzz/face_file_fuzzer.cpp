@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!drawn || drawn->coverage.isNull())
                 continue;
             check(drawn->coverage.format() == QImage::Format_Alpha8);
-            check(qint64(drawn->coverage.width()) * drawn->coverage.height() <= kLargestCoverage);
+            check(qint64(drawn->coverage.width()) * drawn->coverage.height() <= largestCoverage(pixels));
         }
     }
     return 0;

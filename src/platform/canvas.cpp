@@ -92,12 +92,12 @@ bool showsInk(const QString& text)
 
 // The line a text stands on, as its ascent and height in pixels: its face's own, or the application face's
 // where the face gives none of the text's visible characters (the text is then all the application face's),
-// or where its line rises more than one and a half ems above the baseline. Math faces, their size variants
-// and some faces of tall scripts have such lines, for the few glyphs that need them: on it, a name would
-// fall below its row.
+// or where its line rises more than 1.35 ems above the baseline. The faces made for text rise 1.3 ems at
+// most; math faces, their size variants, symbol faces and some faces of tall scripts rise further, for the
+// few glyphs that need it, and on such a line a name falls below its row.
 std::pair<int, int> lineOf(bool ownInk, int ascent, int descent, int pixels, const QFontMetrics& applicationFace)
 {
-    if (ownInk && 2 * ascent <= 3 * pixels)
+    if (ownInk && 20 * ascent <= 27 * pixels)
         return {ascent, ascent + descent};
     return {applicationFace.ascent(), applicationFace.height()};
 }

@@ -39,9 +39,13 @@ struct TextRun {
 // face cannot be opened: unreadable, damaged or vanished.
 enum class FaceKind { Drawn, QtDraws, Broken };
 
-// Larger texts (sizes beyond 112 points) are few and their pictures large: Qt draws them.
-constexpr int kLargestDrawnPixelSize = 150;
+// Larger texts (sizes beyond 75 points; the spinners stop at 72) are few and their pictures large: Qt
+// draws them.
+constexpr int kLargestDrawnPixelSize = 100;
 
-// The most pixels a drawn text may cover, four times what a name of 31 letters with glyphs three ems
-// tall covers at the largest size: the metrics of a damaged face can ask for gigabytes.
-constexpr qint64 kLargestCoverage = 4 * 1024 * 1024;
+// The most pixels a text drawn at a pixel size may cover: 160 ems, as much as a name of 64 letters 0.6 em
+// wide with glyphs four ems tall. The metrics of a damaged face can ask for gigabytes.
+constexpr qint64 largestCoverage(int pixelSize)
+{
+    return 160 * qint64(pixelSize) * pixelSize;
+}

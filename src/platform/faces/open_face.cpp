@@ -419,6 +419,7 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
     std::vector<Piece> pieces;
     QRect reach;
     qint64 covered = 0; // pixels of all the pieces together
+    const qint64 limit = largestCoverage(pixelSize);
     FT_Pos penX = 0;
     for (unsigned int i = 0; i < count; ++i) {
         const FT_Pos at = penX + positions[i].x_offset;
@@ -433,10 +434,10 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
                 FT_Outline_Transform(&slot->outline, &scaling);
             FT_Outline_Translate(&slot->outline, within, 0);
             // Glyphs of absurd size, from a damaged face, are not drawn: the text's glyphs together cover at
-            // most kLargestCoverage pixels. Checked before FreeType fills a glyph's whole picture.
+            // most largestCoverage() pixels. Checked before FreeType fills a glyph's whole picture.
             FT_BBox box{};
             FT_Outline_Get_CBox(&slot->outline, &box);
-            if (covered + (qint64(box.xMax) - box.xMin) / 64 * ((qint64(box.yMax) - box.yMin) / 64) > kLargestCoverage)
+            if (covered + (qint64(box.xMax) - box.xMin) / 64 * ((qint64(box.yMax) - box.yMin) / 64) > limit)
                 return std::nullopt;
             if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
                 return std::nullopt;
@@ -447,7 +448,7 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
         if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
             continue;
         covered += qint64(bitmap.width) * bitmap.rows;
-        if (covered > kLargestCoverage)
+        if (covered > limit)
             return std::nullopt;
         Piece& piece = pieces.emplace_back();
         piece.place = QRect(int(whole / 64) + slot->bitmap_left,
@@ -463,7 +464,7 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
                                                                              : 0;
         }
         reach |= piece.place;
-        if (qint64(reach.width()) * reach.height() > kLargestCoverage)
+        if (qint64(reach.width()) * reach.height() > limit)
             return std::nullopt;
     }
 
