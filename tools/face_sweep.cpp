@@ -265,8 +265,8 @@ int main(int argc, char** argv)
             const bool tooDifferent = maxDifference >= 0 && qtInk > 0 && 100 * differs / qtInk > maxDifference;
             if (tooDifferent && verdict == QLatin1String("differs"))
                 verdict = QStringLiteral("DIFFERS");
-            failures += !neighboursKept || verdict == QLatin1String("BLANK") || verdict == QLatin1String("CUT") ||
-                        tooDifferent;
+            failures +=
+                !neighboursKept || verdict == QLatin1String("BLANK") || verdict == QLatin1String("CUT") || tooDifferent;
             const bool same = verdict == QLatin1String("same");
             differing += !same;
             const std::optional<FaceFile> file = faces.listing().faceFileOf(family);

@@ -15,7 +15,9 @@
 #include "platform/faces/font_faces.h"
 #include "platform/screen_fonts.h"
 
-TCanvas::TCanvas() : m_faces(ApplicationFaces()) {}
+TCanvas::TCanvas() : m_faces(ApplicationFaces())
+{
+}
 
 QFont TCanvas::lenderFont()
 {
@@ -70,9 +72,8 @@ QImage blendedInLinearLight(const QImage& coverage, const QColor& ink, const QCo
             const double value = linear(from) * a / 255.0 + linear(over) * (255 - a) / 255.0;
             return int(std::lround(255 * std::pow(value, 1 / kGamma)));
         };
-        blended[a] = a == 0 ? 0
-                            : qRgb(mix(ink.red(), fill.red()), mix(ink.green(), fill.green()),
-                                   mix(ink.blue(), fill.blue()));
+        blended[a] =
+            a == 0 ? 0 : qRgb(mix(ink.red(), fill.red()), mix(ink.green(), fill.green()), mix(ink.blue(), fill.blue()));
     }
     QImage image(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < coverage.height(); ++y) {
@@ -108,8 +109,8 @@ bool TCanvas::drawsFromFaceFile(qreal devicePixelRatio) const
 {
     // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, the platform's
     // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
-    return m_faces && !m_font.Bold() && m_font.Height() != 0 &&
-           std::abs(m_font.Height()) <= kLargestDrawnPixelSize && devicePixelRatio == 1.0;
+    return m_faces && !m_font.Bold() && m_font.Height() != 0 && std::abs(m_font.Height()) <= kLargestDrawnPixelSize &&
+           devicePixelRatio == 1.0;
 }
 
 void TCanvas::beginGathering(qreal devicePixelRatio)
@@ -169,9 +170,8 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     }
 
     // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
-    const bool ownInk = std::any_of(runs.begin(), runs.end(), [](const TextRun& run) {
-        return run.covered && showsInk(run.text);
-    });
+    const bool ownInk =
+        std::any_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.covered && showsInk(run.text); });
     const auto [lineAscent, lineHeight] = lineOf(ownInk, ascent, descent, pixels, lenderMetrics);
     m_painter->fillRect(QRect(x, y, width, lineHeight), m_brush);
     const int baseline = y + lineAscent;

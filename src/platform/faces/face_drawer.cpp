@@ -57,8 +57,8 @@ struct FaceDrawer::KeptFace {
 };
 
 FaceDrawer::FaceDrawer(FaceListing& listing)
-    : m_listing(listing), m_library(std::make_unique<FreeTypeLibrary>()), m_faces(kFacesKept),
-      m_drawn(kMaskBytesKept), m_runs(kRunsKept)
+    : m_listing(listing), m_library(std::make_unique<FreeTypeLibrary>()), m_faces(kFacesKept), m_drawn(kMaskBytesKept),
+      m_runs(kRunsKept)
 {
     PrepareShapingForThreads();
 }

@@ -68,8 +68,8 @@ private:
     std::unique_ptr<FreeTypeLibrary> m_library;
     std::unique_ptr<FreeTypeLibrary> m_helperLibrary; // the second thread's, while prepare() runs
     struct KeptFace;
-    QCache<QString, KeptFace> m_faces;    // open faces by family, the least recently used closed first
-    QCache<QString, DrawnText> m_drawn;   // by family, size and text; the cost is the mask's bytes
+    QCache<QString, KeptFace> m_faces;      // open faces by family, the least recently used closed first
+    QCache<QString, DrawnText> m_drawn;     // by family, size and text; the cost is the mask's bytes
     QCache<QString, QList<TextRun>> m_runs; // by family and text
-    QHash<QString, FaceKind> m_kinds;     // by family, once known
+    QHash<QString, FaceKind> m_kinds;       // by family, once known
 };

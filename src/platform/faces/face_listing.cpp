@@ -38,10 +38,9 @@ private:
 int qtWeightOf(int weight)
 {
     static constexpr std::pair<int, int> kNamed[] = {
-        {FC_WEIGHT_THIN, 100},     {FC_WEIGHT_EXTRALIGHT, 200}, {FC_WEIGHT_LIGHT, 300},
-        {FC_WEIGHT_REGULAR, 400},  {FC_WEIGHT_MEDIUM, 500},     {FC_WEIGHT_DEMIBOLD, 600},
-        {FC_WEIGHT_BOLD, 700},     {FC_WEIGHT_EXTRABOLD, 800},  {FC_WEIGHT_BLACK, 900},
-        {FC_WEIGHT_EXTRABLACK, 1000},
+        {FC_WEIGHT_THIN, 100},   {FC_WEIGHT_EXTRALIGHT, 200},  {FC_WEIGHT_LIGHT, 300}, {FC_WEIGHT_REGULAR, 400},
+        {FC_WEIGHT_MEDIUM, 500}, {FC_WEIGHT_DEMIBOLD, 600},    {FC_WEIGHT_BOLD, 700},  {FC_WEIGHT_EXTRABOLD, 800},
+        {FC_WEIGHT_BLACK, 900},  {FC_WEIGHT_EXTRABLACK, 1000},
     };
     if (weight <= kNamed[0].first)
         return kNamed[0].second;
@@ -63,7 +62,7 @@ QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
     for (const QString& name : delivered) {
         const QString family = WithoutFoundry(name);
         if (family.size() == name.size())
-            continue; // one foundry only
+            continue;                                              // one foundry only
         const QString foundry = name.mid(family.size()).trimmed(); // "[foundry]", its own blanks kept
         const QString key = family.toCaseFolded();
         if (!first.contains(key))

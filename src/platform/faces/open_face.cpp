@@ -225,8 +225,8 @@ struct OpenFace {
                 funcs,
                 [](hb_font_t*, void* face, hb_codepoint_t glyph, void*) -> hb_position_t {
                     FT_Fixed advance = 0;
-                    if (FT_Get_Advance(static_cast<const OpenFace*>(face)->face, glyph, FT_LOAD_NO_HINTING,
-                                       &advance) != 0)
+                    if (FT_Get_Advance(static_cast<const OpenFace*>(face)->face, glyph, FT_LOAD_NO_HINTING, &advance) !=
+                        0)
                         return 0;
                     return hb_position_t(advance >> 10);
                 },
@@ -451,15 +451,15 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
         if (covered > limit)
             return std::nullopt;
         Piece& piece = pieces.emplace_back();
-        piece.place = QRect(int(whole / 64) + slot->bitmap_left,
-                            -rounded26Dot6(positions[i].y_offset) - slot->bitmap_top, int(bitmap.width),
-                            int(bitmap.rows));
+        piece.place =
+            QRect(int(whole / 64) + slot->bitmap_left, -rounded26Dot6(positions[i].y_offset) - slot->bitmap_top,
+                  int(bitmap.width), int(bitmap.rows));
         piece.values.resize(std::size_t(bitmap.width) * bitmap.rows);
         for (unsigned int row = 0; row < bitmap.rows; ++row) {
             const uchar* source = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
             uchar* to = piece.values.data() + std::size_t(row) * bitmap.width;
             for (unsigned int column = 0; column < bitmap.width; ++column)
-                to[column] = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? source[column]
+                to[column] = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY         ? source[column]
                              : (source[column / 8] & (0x80 >> (column % 8))) ? 255
                                                                              : 0;
         }

@@ -11,8 +11,8 @@
 
 TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
 {
-    const QStringList delivered{"Zeta", "zeta", "ZETA", "@Mincho", "alpha", "Nimbus Sans [urw]",
-                                "Nimbus Sans [UKWN]", "Beta", "Zeta", "Default"};
+    const QStringList delivered{"Zeta", "zeta", "ZETA",   "@Mincho", "alpha", "Nimbus Sans [urw]", "Nimbus Sans [UKWN]",
+                                "Beta", "Zeta", "Default"};
     EXPECT_EQ(BuildScreenFontList(delivered),
               (QStringList{"@Mincho", "alpha", "Beta", "Default", "Default", "Nimbus Sans", "Zeta", "Zeta"}));
 }
