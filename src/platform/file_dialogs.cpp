@@ -77,7 +77,10 @@ std::unique_ptr<QFileDialog> CreateSaveFileDialog(const TSaveTextFileDialog& set
     const QStringList filters = NameFilters(settings.Filter);
     if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
-        dialog->selectNameFilter(filters.value(settings.FilterIndex - 1, filters.first()));
+        // Chosen among the names as the dialog keeps them: it trims their blanks, so " Fichier texte
+        // formaté" would match none of them.
+        const QStringList kept = dialog->nameFilters();
+        dialog->selectNameFilter(kept.value(settings.FilterIndex - 1, kept.first()));
     }
     dialog->selectFile(settings.FileName);
     return dialog;

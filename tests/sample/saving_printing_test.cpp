@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
@@ -151,6 +152,18 @@ TEST_F(SavingPrintingTest, SaveDialogHasTheFiltersAndAddsRtfToANameWithoutExtens
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("rtf"));
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+
+    // The entry the dialog shows is the one the handler chose: the second for the sample as RTF.
+    for (const int index : {1, 2}) {
+        Form1->STFD->FilterIndex = index;
+        const std::unique_ptr<QFileDialog> shownDialog = CreateSaveFileDialog(*Form1->STFD, nullptr);
+        const auto* types = shownDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        EXPECT_EQ(types->currentIndex(), index - 1);
+        EXPECT_EQ(shownDialog->selectedNameFilter(), shownDialog->nameFilters().value(index - 1));
+    }
+    EXPECT_EQ(CreateSaveFileDialog(*Form1->STFD, nullptr)->selectedNameFilter(),
+              QStringLiteral("Fichier texte formaté *.RTF (*.rtf)"));
 
     boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("liste"))}));
     Form1->N31->trigger();
