@@ -399,16 +399,45 @@ void TListBox::selectFromTyping(int index)
     raiseClick();
 }
 
+void TListBox::mousePressEvent(QMouseEvent* event)
+{
+    // Only the left button selects: Qt's views select with any button.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void TListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
+}
+
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
     // Qt reports a double-click only over an entry; the list's own event comes anywhere.
     QListView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && OnDblClick)
+    if (OnDblClick)
         RunHandler(OnDblClick);
 }
 
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
+    // Qt's views copy the current entry's text on Ctrl+C; a list box of the window library has no copy
+    // command, and the clipboard keeps what the user put there.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     const bool paused = !m_sinceTyped.isValid() || m_sinceTyped.elapsed() >= kTypeAheadPauseMs;
     const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & commandKeys)) {

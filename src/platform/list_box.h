@@ -23,7 +23,8 @@ struct TOwnerDrawState {
 // - The measure step is asked once per entry, at the moment the entry is added, and never again.
 // - Before each entry is drawn the canvas font is reset to the list's font and colour, and the fill
 //   colour prepared (the highlight colours for the selected entry); the focus frame follows.
-// - OnClick comes only for a selection change the user made: mouse, arrow keys or type-ahead.
+// - OnClick comes only for a selection change the user made: left button, arrow keys or type-ahead. Other
+//   buttons select nothing, and Ctrl+C copies nothing.
 class TListBox : public QListView {
     Q_OBJECT
 public:
@@ -74,6 +75,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

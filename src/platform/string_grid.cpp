@@ -300,6 +300,12 @@ void TStringGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void TStringGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Qt's views copy the current cell's text on Ctrl+C; a grid of the window library has no copy
+    // command, and the clipboard keeps what the user put there.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
     CursorAction action;
     switch (event->key()) {
     case Qt::Key_Up: action = MoveUp; break;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -77,6 +79,27 @@ TEST_F(ListBoxTest, ClicksComeOnlyForSelectionChangesTheUserMakes)
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Down);
     EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+
+    // Only the left button selects: a right or middle click, or double-click, on another entry changes
+    // nothing.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(list.viewport(), button, {}, centreOf(0));
+        QTest::mouseDClick(list.viewport(), button, {}, centreOf(4));
+    }
+    EXPECT_EQ(list.ItemIndex(), 3);
+    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+}
+
+// Qt's views copy the current entry on Ctrl+C; the list box copies nothing, so what the user copied
+// elsewhere stays on the clipboard.
+TEST_F(ListBoxTest, CtrlCLeavesTheClipboardAsItWas)
+{
+    fill(kNames);
+    list.setItemIndex(2);
+    list.setFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ÆØ copied before"));
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ÆØ copied before"));
 }
 
 TEST_F(ListBoxTest, TypeAheadJoinsKeysUnderHalfASecondAndBackspaceGoesBack)

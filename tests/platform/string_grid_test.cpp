@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "platform/string_grid.h"
@@ -63,4 +65,19 @@ TEST(StringGrid, SelectionEventPrecedesTheMoveAndMouseDownAndMayRefuseTheCell)
     QTest::keyClick(&grid, Qt::Key_Up);
     EXPECT_EQ(log, QStringList{"select (2,2) while (2,3)"});
     EXPECT_EQ(current(), QStringLiteral("(2,3)"));
+}
+
+// Qt's views copy the current cell's text on Ctrl+C; the grid copies nothing, so what the user copied
+// elsewhere stays on the clipboard.
+TEST(StringGrid, CtrlCLeavesTheClipboardAsItWas)
+{
+    TStringGrid grid(nullptr, 4, 4);
+    grid.setCells(1, 1, QStringLiteral("A"));
+    grid.show();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QGuiApplication::clipboard()->setText(QStringLiteral("ÆØ copied before"));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ÆØ copied before"));
 }
