@@ -3,7 +3,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMimeData>
 #include <QPrinter>
+#include <QTextDocumentFragment>
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -231,4 +233,17 @@ void TRichEdit::Print(const QString& title) const
         pages->documentLayout()->draw(&painter, context);
         painter.restore();
     }
+}
+
+QMimeData* TRichEdit::createMimeDataFromSelection() const
+{
+    // Qt's own goes through toPlainText(), which turns no-break spaces into spaces and line separators
+    // into line feeds: the sample's saves keep them, and so does the clipboard.
+    const QTextDocumentFragment selection = textCursor().selection();
+    QString text = selection.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setHtml(selection.toHtml());
+    return data;
 }

@@ -65,6 +65,9 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // What a copy, a cut or a drag takes: the selected text as it stands, no-break spaces and line
+    // separators kept, a line feed between paragraphs, and the same as HTML.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void setFontObject(const TFont& font);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTextBlock>
 
@@ -84,6 +88,40 @@ TEST(RichEdit, StyleCountsAsSetOnlyWhenTheWholeSelectionHasIt)
     edit.setTextCursor(cursor);
     EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
     EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Underline));
+}
+
+// A French text with no-break spaces inside its quotes and a line separator, loaded from a file, then
+// Ctrl+A and Ctrl+C, and Ctrl+X: the clipboard holds the text as it stands, in plain text and in HTML.
+TEST(RichEdit, CopyAndCutKeepNoBreakSpacesAndLineSeparators)
+{
+    const QString first = QStringLiteral("Il dit\u00A0: «\u00A0Voilà\u00A0» et\u2028s'en va.");
+    const QString second = QStringLiteral("Fin\u00A0!");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texte.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((first + QStringLiteral("\r\n") + second).toUtf8());
+    file.close();
+
+    TRichEdit edit(nullptr);
+    edit.show();
+    edit.LoadFromFile(path, TextEncoding::None, TextEncoding::Utf8);
+    edit.setFocus();
+    const QString expected = first + u'\n' + second;
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        SCOPED_TRACE(key == Qt::Key_C ? "copy" : "cut");
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&edit, key, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text(), expected);
+        ASSERT_TRUE(copied->hasHtml());
+        QString fromHtml = QTextDocumentFragment::fromHtml(copied->html()).toRawText();
+        fromHtml.replace(QChar::ParagraphSeparator, u'\n');
+        EXPECT_EQ(fromHtml, expected);
+    }
+    EXPECT_TRUE(edit.toPlainText().isEmpty()) << "cut";
 }
 
 TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
