@@ -12,6 +12,20 @@
 #include "platform/shell.h"
 #include "sample/Unit2.h"
 
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The loaded list's rows are twice its size high; a size beyond half the largest integer gives the
+// largest, where doubling it would overflow.
+int RowHeightFor(int size)
+{
+    return int(std::clamp<qint64>(qint64(size) * 2, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
 void TForm1::FileOpen1Accept()
 {
     ReleaseLoadedFonts();
@@ -28,7 +42,7 @@ void TForm1::FileOpen1Accept()
         // The file's own first face, not whatever family a listing of every font would name last.
         if (const QStringList families = FontFileFamilies(registration); !families.isEmpty())
             LastFaceName = families.first();
-        ListNonInstal->setItemHeight(LoadedSize * 2);
+        ListNonInstal->setItemHeight(RowHeightFor(LoadedSize));
         ListNonInstal->AddObject(LastFaceName, path);
     }
     ListNonInstal->setItemIndex(0);
@@ -54,7 +68,7 @@ void TForm1::ReleaseLoadedFonts()
 
 void TForm1::ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState /*State*/)
 {
-    ListNonInstal->setItemHeight(LoadedSize * 2);
+    ListNonInstal->setItemHeight(RowHeightFor(LoadedSize));
     TCanvas* canvas = ListNonInstal->Canvas();
     canvas->FillRect(Rect);
     canvas->Font().setName(ListNonInstal->Item(Index));

@@ -24,6 +24,8 @@ constexpr qint64 kTypeAheadPauseMs = 500;
 constexpr int kMinFontsKept = 100;
 // Entries drawn off screen per turn of the event loop while warming up: few enough to keep input responsive.
 constexpr int kWarmUpBatch = 3;
+// The tallest row of the fixed-height styles, in pixels.
+constexpr int kTallestRow = 32767;
 
 class ListBoxDelegate : public QAbstractItemDelegate {
 public:
@@ -135,7 +137,11 @@ void TListBox::setStyle(Style style)
 
 void TListBox::setItemHeight(int pixels)
 {
-    if (pixels <= 0 || pixels == m_itemHeight)
+    if (pixels <= 0)
+        return;
+    // Qt lays the rows out in int pixels: rows no taller than this leave room for thousands of them.
+    pixels = std::min(pixels, kTallestRow);
+    if (pixels == m_itemHeight)
         return;
     m_itemHeight = pixels;
     if (m_style != Style::OwnerDrawVariable) {

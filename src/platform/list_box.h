@@ -35,7 +35,8 @@ public:
 
     void setStyle(Style style);
     void setSorted(bool sorted) { m_sorted = sorted; }
-    // Height of every entry in the standard and fixed styles.
+    // Height of every entry in the standard and fixed styles; zero or less changes nothing, and no row is
+    // taller than 32,767 pixels.
     int ItemHeight() const { return m_itemHeight; }
     void setItemHeight(int pixels);
     // Width of the scrollable area in pixels.

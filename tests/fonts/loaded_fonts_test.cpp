@@ -238,6 +238,12 @@ TEST_F(ProgramTest, LoadedNamesAreDrawnInTheirFaceOnRowsTwiceTheLoadedSize)
     list->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(rowHeight(list, 0), 34) << "a height of zero changes nothing";
+
+    // From 1,073,741,824 on, twice the size is beyond an int: the rows are the tallest a list has.
+    Form1->EdFNInst->setText(QStringLiteral("1073741824"));
+    list->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rowHeight(list, 0), 32767);
 }
 
 TEST_F(ProgramTest, LoadedSizeTextsGiveTheErrorBoxOrTheSize)
