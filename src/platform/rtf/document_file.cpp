@@ -148,12 +148,25 @@ void saveDocumentFile(const QTextDocument& document, const QString& path, bool p
         throw EPlatformError(
             QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), qt_error_string(EACCES)));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPlatformError(
-            QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), file.errorString()));
     const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaultFamily);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    const auto cannotCreate = [&](const QString& reason) {
+        return EPlatformError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), reason));
+    };
+    // A new file replaces the old one once it is whole, so that a failed write leaves the old one.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
+        return;
+    }
+    // In a folder where no new file can be made, a file there that may be written is written in place,
+    // as the sample always could.
+    if (!target.exists() || !target.isFile())
+        throw cannotCreate(file.errorString());
+    QFile inPlace(path);
+    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw cannotCreate(inPlace.errorString());
+    if (inPlace.write(bytes) != bytes.size() || !inPlace.flush())
         throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
 }
 

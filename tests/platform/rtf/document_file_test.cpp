@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -280,12 +283,26 @@ TEST_F(DocumentFile, SaveWhereNoFileCanBeCreatedFailsAndWritesNothing)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{u"plain file"_s});
 }
 
-TEST_F(DocumentFile, SaveOverAReadOnlyFileFailsAndKeepsIt)
+namespace {
+
+// Makes a file or folder one that its owner may read but not change, as a read-only file is to its
+// user; for root, for whom no permission forbids, immutable (chattr). False where neither can be done.
+bool lock(const QString& path, bool on)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "run as root, for whom no file is read-only";
+        return QProcess::execute(u"chattr"_s, {on ? u"+i"_s : u"-i"_s, path}) == 0;
+    const QFile::Permissions readOnly = QFileInfo(path).isDir() ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner;
+    return QFile::setPermissions(path, on ? readOnly : readOnly | QFile::WriteOwner);
+}
+
+} // namespace
+
+TEST_F(DocumentFile, SaveOverAReadOnlyFileFailsAndKeepsIt)
+{
     writeFile(path(u"locked.txt"_s), "old");
-    ASSERT_TRUE(QFile::setPermissions(path(u"locked.txt"_s), QFile::ReadOwner));
+    if (!lock(path(u"locked.txt"_s), true))
+        GTEST_SKIP() << "this file system cannot lock a file (chattr)";
+    const auto unlock = qScopeGuard([&] { lock(path(u"locked.txt"_s), false); });
     QTextDocument document;
     setLines(document, u"new"_s);
     const QString message =
@@ -293,6 +310,25 @@ TEST_F(DocumentFile, SaveOverAReadOnlyFileFailsAndKeepsIt)
     EXPECT_TRUE(message.startsWith(u"Impossible de créer le fichier \"%1\". "_s.arg(path(u"locked.txt"_s))))
         << message.toStdString();
     EXPECT_EQ(readFile(path(u"locked.txt"_s)), "old");
+}
+
+// Where no new file can be made beside it, a writable file is written in place, as the sample always could.
+TEST_F(DocumentFile, SaveOverAWritableFileInALockedFolderWritesItInPlace)
+{
+    const QString folder = path(u"verrouillé"_s);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = folder + u"/liste.txt"_s;
+    writeFile(target, "old");
+    if (!lock(folder, true))
+        GTEST_SKIP() << "this file system cannot lock a folder (chattr)";
+    const auto unlock = qScopeGuard([&] { lock(folder, false); });
+    QFile probe(folder + u"/nouveau.txt"_s);
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "no new file can be made in the folder";
+
+    QTextDocument document;
+    setLines(document, u"new"_s);
+    saveDocumentFile(document, target, true, TextEncoding::None);
+    EXPECT_EQ(readFile(target), "new\r\n");
 }
 
 TEST_F(DocumentFile, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
