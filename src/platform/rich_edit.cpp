@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMimeData>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QTextDocumentFragment>
 #include <QScopeGuard>
@@ -204,6 +205,10 @@ void TRichEdit::Print(const QString& title) const
     QPrinter& printer = Printer();
     printer.setDocName(title);
     printer.setFullPage(false);
+    // The page is printed whole, with no margin of its own; the margins chosen in the page set-up stay
+    // the printer's for the next time that dialog opens.
+    const QPageLayout chosen = printer.pageLayout();
+    const auto restore = qScopeGuard([&] { printer.setPageMargins(chosen.margins(), chosen.units()); });
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     // The document is laid out at the screen's 96 pixels per inch, as it is shown, on pages as large
@@ -217,22 +222,41 @@ void TRichEdit::Print(const QString& title) const
     pages->rootFrame()->setFrameFormat(root);
     pages->setPageSize(page);
 
+    // What the printer-setup dialog offers: the pages chosen ("Pages from … to …", or a list such as
+    // "1, 3-5"), and copies, collated or not, made here where the printer cannot make them itself (a PDF
+    // file).
+    const QPageRanges chosenPages = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    QList<int> numbers;
+    for (int number = 1; number <= pages->pageCount(); ++number) {
+        if (chosenPages.isEmpty() || chosenPages.contains(number))
+            numbers.append(number - 1);
+    }
+    if (numbers.isEmpty())
+        return; // no page of the document among those chosen: nothing to print
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collated = printer.collateCopies();
+    QList<int> order;
+    for (int copy = 0; copy < (collated ? copies : 1); ++copy)
+        for (const int number : numbers)
+            for (int again = 0; again < (collated ? 1 : copies); ++again)
+                order.append(number);
+
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, DefaultColor());
     QPainter painter(&printer);
     painter.scale(printer.logicalDpiX() / qreal(kPixelsPerInch), printer.logicalDpiY() / qreal(kPixelsPerInch));
-    const int count = pages->pageCount();
-    for (int i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
         if (i > 0)
             printer.newPage();
         painter.save();
-        painter.translate(0, -i * page.height());
-        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        painter.translate(0, -order[i] * page.height());
+        context.clip = QRectF(QPointF(0, order[i] * page.height()), page);
         painter.setClipRect(context.clip);
         pages->documentLayout()->draw(&painter, context);
         painter.restore();
     }
+    painter.end();
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const

@@ -55,9 +55,9 @@ public:
     // Writes the whole document, as plain text in the sample encoding or as RTF by PlainText.
     void SaveToFile(const QString& path) const;
 
-    // Prints the whole document on the current printer as one job of that title: laid out over the
-    // whole printable area of the page with no margin of its own, in its formats, on as many pages as
-    // it needs.
+    // Prints the document on the current printer as one job of that title: laid out over the whole
+    // printable area of the page with no margin of its own, in its formats, on as many pages as it needs;
+    // of those, the pages and copies chosen in the printer-setup dialog.
     void Print(const QString& title) const;
 
     // A double-click of the left button, after the control's own (which selects a word).

@@ -107,7 +107,7 @@ TEST_F(ProgramTest, WebSiteOpensItsAddressAndSaysNothing)
     testsupport::clearOpenedUrls();
     QTest::mouseClick(Form1->Sit, Qt::LeftButton);
     ASSERT_EQ(testsupport::openedUrls().size(), 1);
-    EXPECT_EQ(testsupport::openedUrls()[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(testsupport::openedUrls()[0].toEncoded(), QByteArray("https://www.glyvarin.fr/"));
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 

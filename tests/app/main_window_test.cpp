@@ -133,6 +133,11 @@ TEST_F(ProgramTest, BarsCarryTheirItemsInPlaceWithTheirCaptions)
         menu.append(item->text());
     EXPECT_EQ(menu, (QStringList{"Sauvegarder l'Exemple au format RTF", "Sauve la liste des polices non installées",
                                  "Sauve la liste des polices installées"}));
+    QStringList printMenu;
+    for (const QAction* item : Form1->PopupMenu2->actions())
+        printMenu.append(item->text());
+    EXPECT_EQ(printMenu, (QStringList{"Imprimer l'Exemple au format RTF", "Imprime la liste des polices non installées",
+                                      "Imprime la liste des polices installées"}));
     EXPECT_EQ(Form1->ImgList->Count(), 126);
     EXPECT_EQ(Form1->FileOpen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }

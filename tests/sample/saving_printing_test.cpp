@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +93,43 @@ QPointF firstWordCorner(const QString& pdf)
     const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
     const QRegularExpressionMatch first = word.match(html);
     return first.hasMatch() ? QPointF(first.captured(1).toDouble(), first.captured(2).toDouble()) : QPointF(-1, -1);
+}
+
+// The heights of the words on the first page, in points.
+QList<double> wordHeights(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" "
+                                                        "xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\""));
+    QList<double> heights;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        heights.append(found.captured(2).toDouble() - found.captured(1).toDouble());
+    }
+    return heights;
+}
+
+// The text of each page, trimmed.
+QStringList pageTexts(const QString& pdf)
+{
+    QStringList pages;
+    for (int page = 1; page <= pdfInfo(pdf, QStringLiteral("Pages")).toInt(); ++page)
+        pages.append(pdfText(pdf, page).trimmed());
+    return pages;
+}
+
+// Three paragraphs, each on a page of its own.
+void fillThreePages()
+{
+    Form2->RE->setLines({QStringLiteral("premier"), QStringLiteral("deuxième"), QStringLiteral("troisième")});
+    QTextCursor cursor(Form2->RE->document());
+    QTextBlockFormat breakBefore;
+    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    for (int block = 1; block < 3; ++block) {
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.mergeBlockFormat(breakBefore);
+    }
 }
 
 } // namespace
@@ -269,14 +313,7 @@ TEST_F(SavingPrintingTest, SamplePrintsAsOneJobOverTheWholePrintableAreaOfEachPa
     EXPECT_LT(corner.y(), 10) << "points from the top edge";
 
     // Three pages by the sample's own page breaks, each page's text on its own page.
-    Form2->RE->setLines({QStringLiteral("premier"), QStringLiteral("deuxième"), QStringLiteral("troisième")});
-    QTextCursor cursor(Form2->RE->document());
-    QTextBlockFormat breakBefore;
-    breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    for (int block = 1; block < 3; ++block) {
-        cursor.movePosition(QTextCursor::NextBlock);
-        cursor.mergeBlockFormat(breakBefore);
-    }
+    fillThreePages();
     printTo(QStringLiteral("trois.pdf"));
     Form1->FilePrintSetup1->trigger();
     const QString three = path(QStringLiteral("trois.pdf"));
@@ -317,6 +354,14 @@ TEST_F(SavingPrintingTest, ListsPrintInArialTenAndACancelPrintsNothing)
     }
     EXPECT_EQ(found.mid(0, expected.size()), expected);
     EXPECT_TRUE(Form2->RE->PlainText()) << "a list print leaves PlainText as it was";
+    // In the sample's Arial 10: Liberation Sans stands for Arial, and a word of it at 10 points is 10.9
+    // points high (its ascent and descent).
+    EXPECT_TRUE(run(QStringLiteral("pdffonts"), {path(QStringLiteral("liste.pdf"))}).contains(u"LiberationSans"))
+        << run(QStringLiteral("pdffonts"), {path(QStringLiteral("liste.pdf"))}).toStdString();
+    const QList<double> heights = wordHeights(path(QStringLiteral("liste.pdf")));
+    ASSERT_FALSE(heights.isEmpty());
+    for (const double height : heights)
+        EXPECT_NEAR(height, 10.9, 0.4);
 
     boxes.queue(dialogs::Answer::refused());
     Form1->Imprimelalistedespolicesnoninstalles1->trigger();
@@ -344,4 +389,79 @@ TEST_F(SavingPrintingTest, PrintSetupButtonPrintsTheSampleAsItIsAndPageSetupKeep
     Form1->FilePageSetup1->trigger();
     EXPECT_EQ(shown(dialogs::Kind::PageSetup).size(), 1);
     EXPECT_EQ(shown(dialogs::Kind::PrintSetup).size(), 1) << "page setup prints nothing";
+}
+
+// The pages and copies chosen in Qt's real print dialog reach the PDF: pages 2 to 3 of three, two copies,
+// collated or not.
+TEST_F(SavingPrintingTest, PagesAndCopiesChosenInThePrintDialogArePrinted)
+{
+    fillThreePages();
+    const struct {
+        bool collate;
+        QStringList pages;
+    } cases[] = {
+        {true, {"deuxième", "troisième", "deuxième", "troisième"}},
+        {false, {"deuxième", "deuxième", "troisième", "troisième"}},
+    };
+    for (const auto& [collate, expected] : cases) {
+        SCOPED_TRACE(collate ? "collated" : "not collated");
+        const QString pdf = path(collate ? QStringLiteral("assemblées.pdf") : QStringLiteral("non-assemblées.pdf"));
+        boxes.withRealDialog<QPrintDialog>(
+            [&](QPrintDialog* dialog) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+                dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+                dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+                dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+                dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(2);
+                dialog->findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(collate);
+                dialog->accept();
+            },
+            [] { Form1->FilePrintSetup1->trigger(); });
+        EXPECT_EQ(pageTexts(pdf), expected);
+    }
+    Printer().setPrintRange(QPrinter::AllPages);
+    Printer().setCopyCount(1);
+}
+
+// What Qt's real page-setup dialog chose stays chosen: its values, the paper and orientation the PDF is
+// printed on, and the margins the dialog opens on again after a print, which prints with none.
+TEST_F(SavingPrintingTest, PageSetupChoicesReachThePdfAndStayAfterAPrint)
+{
+    const QStringList margins{"topMargin", "leftMargin", "rightMargin", "bottomMargin"};
+    boxes.withRealDialog<QPageSetupDialog>(
+        [&](QPageSetupDialog* dialog) {
+            auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+            sizes->setCurrentIndex(sizes->findData(QVariant::fromValue(QPageSize(QPageSize::Letter))));
+            if (sizes->currentIndex() < 0)
+                sizes->setCurrentIndex(sizes->findText(QStringLiteral("Letter"), Qt::MatchStartsWith));
+            dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
+            for (const QString& name : margins)
+                dialog->findChild<QDoubleSpinBox*>(name)->setValue(15);
+            dialog->accept();
+        },
+        [] { Form1->FilePageSetup1->trigger(); });
+    const TPageSetupDialog& setup = Form1->FilePageSetup1->Dialog;
+    EXPECT_EQ(setup.PageWidth, 27940);
+    EXPECT_EQ(setup.PageHeight, 21590);
+    for (const int margin : {setup.MarginLeft, setup.MarginTop, setup.MarginRight, setup.MarginBottom})
+        EXPECT_EQ(margin, 1500);
+
+    printTo(QStringLiteral("lettre.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    EXPECT_TRUE(pdfInfo(path(QStringLiteral("lettre.pdf")), QStringLiteral("Page size")).startsWith(u"792 x 612"))
+        << pdfInfo(path(QStringLiteral("lettre.pdf")), QStringLiteral("Page size")).toStdString();
+
+    QList<double> shownAgain;
+    bool landscape = false;
+    boxes.withRealDialog<QPageSetupDialog>(
+        [&](QPageSetupDialog* dialog) {
+            for (const QString& name : margins)
+                shownAgain.append(dialog->findChild<QDoubleSpinBox*>(name)->value());
+            landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
+            dialog->reject();
+        },
+        [] { Form1->FilePageSetup1->trigger(); });
+    EXPECT_EQ(shownAgain, (QList<double>{15, 15, 15, 15}));
+    EXPECT_TRUE(landscape);
+    Printer().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
 }

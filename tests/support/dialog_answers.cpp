@@ -1,11 +1,18 @@
 #include "support/dialog_answers.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QObject>
+#include <QTimer>
 
 namespace testsupport {
 
 DialogAnswers::DialogAnswers()
+{
+    install();
+}
+
+void DialogAnswers::install()
 {
     dialogs::setResponder([this](const dialogs::Request& request) {
         m_shown.append(request);
@@ -22,6 +29,21 @@ DialogAnswers::DialogAnswers()
 DialogAnswers::~DialogAnswers()
 {
     dialogs::setResponder({});
+}
+
+std::unique_ptr<QTimer> DialogAnswers::whenModalOpens(const std::function<void(QWidget*)>& operate)
+{
+    // Looked for every 20 ms, from the modal loop the dialog runs; the timer stops once it is found.
+    auto poll = std::make_unique<QTimer>();
+    QTimer* timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, operate] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            timer->stop();
+            operate(open);
+        }
+    });
+    timer->start(20);
+    return poll;
 }
 
 QStringList DialogAnswers::shownTexts() const
