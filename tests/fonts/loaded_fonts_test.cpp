@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,6 +14,7 @@
 
 #include "platform/convert.h"
 #include "platform/screen_fonts.h"
+#include "support/pictures.h"
 #include "support/program.h"
 #include "support/size_texts.h"
 
@@ -244,6 +248,41 @@ TEST_F(ProgramTest, LoadedNamesAreDrawnInTheirFaceOnRowsTwiceTheLoadedSize)
     list->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(rowHeight(list, 0), 32767);
+}
+
+// Each loaded name is drawn in its own face: its row, as the list shows it, is Qt's drawing of the name in
+// that face, and far from Qt's drawing of it in the other loaded face.
+TEST_F(ProgramTest, LoadedNamesAreDrawnEachInItsOwnFaceByPixels)
+{
+    search(boxes, {kSans, kMono});
+    TListBox* list = Form1->ListNonInstal;
+    ASSERT_EQ(list->Count(), 2);
+    list->setItemIndex(-1); // both rows in the list's own colours
+    const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = list->palette().color(QPalette::Base);
+    const auto drawnIn = [&](const QString& family, const QString& name, const QSize& size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(ground);
+        QFont font(family);
+        font.setPixelSize(std::abs(HeightFromSize(LoadedSize)));
+        font.setStyleStrategy(QFont::NoFontMerging);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(list->palette().color(QPalette::Text));
+        painter.drawText(QPoint(1, 1 + QFontMetrics(font).ascent()), name);
+        return image;
+    };
+    for (int row = 0; row < 2; ++row) {
+        const QString name = list->Item(row);
+        const QString other = list->Item(1 - row);
+        SCOPED_TRACE(name.toStdString());
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        const QImage entry = shown.copy(place);
+        const QImage own = drawnIn(name, name, place.size());
+        ASSERT_GT(testsupport::ink(own), 30.0);
+        EXPECT_LT(testsupport::difference(entry, own), 0.25 * testsupport::ink(own));
+        EXPECT_GT(testsupport::difference(entry, drawnIn(other, name, place.size())), 0.5 * testsupport::ink(own));
+    }
 }
 
 TEST_F(ProgramTest, LoadedSizeTextsGiveTheErrorBoxOrTheSize)

@@ -12,9 +12,13 @@
 #include <QtEndian>
 
 #include "platform/canvas.h"
+#include "support/pictures.h"
 #include "support/test_program.h"
 
 namespace {
+
+using testsupport::difference;
+using testsupport::ink;
 
 const QSize kPicture(420, 80);
 const QPoint kOrigin(6, 8);
@@ -63,25 +67,6 @@ QFont qtFont(const QString& family, int pixels)
 QFont applicationFace(int pixels)
 {
     return qtFont(QFontInfo(QGuiApplication::font()).family(), pixels);
-}
-
-// How much ink a picture holds, and how much two pictures differ, in whole black pixels.
-double ink(const QImage& image)
-{
-    double sum = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            sum += 255 - qGray(image.pixel(x, y));
-    return sum / 255;
-}
-
-double difference(const QImage& a, const QImage& b)
-{
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            sum += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
-    return sum / 255;
 }
 
 // Writes 16-bit big-endian values into tables of a TrueType file: each edit is a table's tag, an offset in
