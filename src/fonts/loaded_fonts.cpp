@@ -7,7 +7,6 @@
 #include "app/Unit1.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
-#include "platform/faces/font_files.h"
 #include "platform/screen_fonts.h"
 #include "platform/shell.h"
 #include "sample/Unit2.h"
@@ -55,12 +54,22 @@ void TForm1::FileOpen1Accept()
 
 void TForm1::ReleaseLoadedFonts()
 {
+    // The faces the grid and the sample show stay drawable: a file of theirs is withheld, out of the
+    // installed list, until a later release finds them shown no more.
+    const QStringList shown{SG1->font().family(), Form2->RE->Font().Name()};
     // Only files that registered are unregistered: a failed file was reported when it failed.
     for (int i = 0; i < ListEnCours->Count(); ++i) {
         const QVariant registration = ListEnCours->Objects(i);
-        if (registration.isValid() && !RemoveFontFile(registration.toInt()))
+        if (!registration.isValid())
+            continue;
+        const QStringList families = FontFileFamilies(registration.toInt());
+        if (std::any_of(shown.begin(), shown.end(),
+                        [&](const QString& family) { return families.contains(family, Qt::CaseInsensitive); }))
+            WithholdFontFile(registration.toInt());
+        else if (!RemoveFontFile(registration.toInt()))
             ShowMessage(QStringLiteral("N'existe pas"));
     }
+    ReleaseWithheldFontFiles(shown);
     ListEnCours->Clear();
     ListInstal->Clear();
     ListNonInstal->Clear();

@@ -34,3 +34,36 @@ void NotifyFontChange()
     if (applicationFaces)
         applicationFaces->forget();
 }
+
+int AddFontFile(const QString& path)
+{
+    return applicationFaces ? applicationFaces->addFontFile(path) : -1;
+}
+
+QStringList FontFileFamilies(int registration)
+{
+    return applicationFaces ? applicationFaces->fontFileFamilies(registration) : QStringList();
+}
+
+bool RemoveFontFile(int registration)
+{
+    return applicationFaces && applicationFaces->removeFontFile(registration);
+}
+
+void RemoveAllFontFiles()
+{
+    if (applicationFaces)
+        applicationFaces->removeAllFontFiles();
+}
+
+void WithholdFontFile(int registration)
+{
+    if (applicationFaces)
+        applicationFaces->withholdFontFile(registration);
+}
+
+void ReleaseWithheldFontFiles(const QStringList& shown)
+{
+    if (applicationFaces)
+        applicationFaces->releaseWithheldFontFiles(shown);
+}

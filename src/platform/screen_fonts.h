@@ -22,3 +22,14 @@ QString InstalledFamily(const QString& requested);
 // The font-change notice: the screen font list, the stand-ins and the drawn names are made again at
 // their next use. Qt's own notice of a change in its font database does the same.
 void NotifyFontChange();
+
+// Font files registered for the run, through the application's font faces (FontFaces): -1 when the file
+// gives no font.
+int AddFontFile(const QString& path);
+QStringList FontFileFamilies(int registration);
+bool RemoveFontFile(int registration);
+void RemoveAllFontFiles();
+// A released registration whose faces a window still shows stays drawable, out of the screen font list,
+// until ReleaseWithheldFontFiles() finds none of its families among those shown.
+void WithholdFontFile(int registration);
+void ReleaseWithheldFontFiles(const QStringList& shown);

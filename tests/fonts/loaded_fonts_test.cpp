@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -190,6 +191,36 @@ TEST_F(ProgramTest, SearchingAgainReleasesThenLoadsInTheNewOrderAndCancelChanges
     EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Serif", "Glyvarin Test Sans"}));
     EXPECT_EQ(Form1->ListEnCours->Count(), 2);
     EXPECT_TRUE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Serif")));
+}
+
+// After a search, the grid and the sample still show the face they showed, also when its file was just
+// released: the very same pixels, while its name has left the installed list. Loaded again, the face is
+// listed again; once another family is chosen, the next release lets its file go.
+TEST_F(ProgramTest, AReleasedFaceStaysOnGridAndSampleWhileTheyShowIt)
+{
+    search(boxes, {kMono});
+    Form1->ListNonInstalClick();
+    ASSERT_EQ(Form1->SG1->font().family(), QStringLiteral("Glyvarin Test Mono"));
+    const QImage grid = Form1->SG1->viewport()->grab().toImage();
+    const QImage sample = Form2->RE->viewport()->grab().toImage();
+
+    search(boxes, {kSans});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form1->SG1->viewport()->grab().toImage(), grid) << "the grid in the released face";
+    EXPECT_EQ(Form2->RE->viewport()->grab().toImage(), sample) << "the sample in the released face";
+    EXPECT_FALSE(Form1->ListInstal->Items().contains(QStringLiteral("Glyvarin Test Mono")));
+    EXPECT_EQ(Form1->EdFI->Text(), QString::number(Form1->ListInstal->Count()));
+    EXPECT_TRUE(boxes.shownTexts().filter(QStringLiteral("N'existe pas")).isEmpty());
+
+    search(boxes, {kMono});
+    EXPECT_TRUE(Form1->ListInstal->Items().contains(QStringLiteral("Glyvarin Test Mono"))) << "loaded again";
+
+    Form1->ListInstal->setItemIndex(Form1->ListInstal->Items().indexOf(QStringLiteral("DejaVu Sans")));
+    Form1->ListInstalClick();
+    search(boxes, {kSans});
+    search(boxes, {kSans});
+    EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("Glyvarin Test Mono"))) << "released for good";
+    EXPECT_TRUE(boxes.shownTexts().filter(QStringLiteral("N'existe pas")).isEmpty());
 }
 
 TEST_F(ProgramTest, SearchIsReachedByCtrlOInBothWindowsAndByItsBarItem)

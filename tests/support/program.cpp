@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFontDatabase>
 
 #include "platform/screen_fonts.h"
 
@@ -24,8 +23,8 @@ void ProgramTest::SetUp()
 
 void ProgramTest::TearDown()
 {
-    // Fonts a test loaded leave with its windows.
-    QFontDatabase::removeAllApplicationFonts();
+    // Fonts a test loaded leave with its windows, those withheld included.
+    RemoveAllFontFiles();
     delete Form1;
     Form1 = nullptr;
     Form2 = nullptr;

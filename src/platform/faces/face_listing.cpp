@@ -1,5 +1,6 @@
 #include "platform/faces/face_listing.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -93,9 +94,43 @@ const QStringList& FaceListing::deliveredFamilies()
 
 const QStringList& FaceListing::screenFonts()
 {
-    if (!m_screenFonts)
+    if (!m_screenFonts) {
         m_screenFonts = BuildScreenFontList(deliveredFamilies());
+        if (!m_withheld.families.isEmpty())
+            m_screenFonts->removeIf([this](const QString& family) { return leftOut(family); });
+    }
     return *m_screenFonts;
+}
+
+void FaceListing::setWithheld(const Withheld& withheld)
+{
+    m_withheld = withheld;
+    m_screenFonts.reset();
+}
+
+bool FaceListing::leftOut(const QString& family) const
+{
+    const QString key = family.toCaseFolded();
+    if (!m_withheld.families.contains(key) || m_withheld.givenAnew.contains(key))
+        return false;
+    // Another file that fontconfig lists for the family, installed or loaded, keeps it in the list.
+    const QByteArray name = family.toUtf8();
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
+        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.constData(), nullptr), &FcPatternDestroy);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(FcObjectSetBuild(FC_FILE, nullptr),
+                                                                            &FcObjectSetDestroy);
+    if (!pattern || !wanted)
+        return true;
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pattern.get(), wanted.get()),
+                                                                      &FcFontSetDestroy);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file &&
+            !m_withheld.files.contains(QFileInfo(QString::fromUtf8(reinterpret_cast<const char*>(file)))
+                                           .canonicalFilePath()))
+            return false;
+    }
+    return true;
 }
 
 QString FaceListing::installedFamily(const QString& requested)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,16 @@ public:
     // Everything is read again at its next use.
     void forget();
 
+    // Families of font files released while still shown (FontFaces::withholdFontFile): the screen font
+    // list leaves them out unless a registration not withheld gives them, or fontconfig lists a face of
+    // theirs in a file that is not withheld. All names case-folded; files as canonical paths.
+    struct Withheld {
+        QSet<QString> families;
+        QSet<QString> givenAnew; // the families of the registrations not withheld
+        QSet<QString> files;
+    };
+    void setWithheld(const Withheld& withheld);
+
 private:
     // A face that may be the one Qt shows for a family.
     struct Candidate {
@@ -51,6 +62,10 @@ private:
     using Files = QHash<QString, Candidate>; // by case-folded family name
     Files readFiles();
 
+    // Whether a family withheld is to be left out of the screen font list.
+    bool leftOut(const QString& family) const;
+
+    Withheld m_withheld;
     std::optional<QStringList> m_delivered;
     std::optional<QStringList> m_screenFonts;
     QHash<QString, QString> m_standIns; // case-folded requested name to its installed family

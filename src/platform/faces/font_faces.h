@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 #include "platform/faces/face_drawer.h"
 #include "platform/faces/face_listing.h"
@@ -22,7 +25,34 @@ public:
     // The font-change notice: everything kept is read again at its next use.
     void forget();
 
+    // Font files registered with the program's font table for the run (Qt's application fonts): the program
+    // can use their faces until the registration is removed or the run ends. Nothing is copied or installed,
+    // and on Linux no other program sees them. Qt announces each change of its font database before these
+    // calls return.
+
+    // Registers the fonts of the file at `path`, by that path whatever letters it holds, and returns the
+    // registration; -1 when the platform takes no font from the file (not a font, unreadable, missing).
+    int addFontFile(const QString& path);
+    // The families a registration brought, its file's first face first.
+    QStringList fontFileFamilies(int registration) const;
+    // Removes a registration; false when there is no such registration. Qt gives its number to the next
+    // registration.
+    bool removeFontFile(int registration);
+    // Removes every registration of the run, withheld ones included.
+    void removeAllFontFiles();
+
+    // A registration released while a window still shows one of its families: it stays registered, so that
+    // its faces stay drawable, but its families leave the screen font list, unless another file gives them.
+    void withholdFontFile(int registration);
+    // Removes the withheld registrations none of whose families is among those shown.
+    void releaseWithheldFontFiles(const QStringList& shown);
+
 private:
+    // Tells the listing which families are withheld and which files give them.
+    void listWithheld();
+
     FaceListing m_listing;
     FaceDrawer m_drawer{m_listing};
+    QHash<int, QString> m_registered; // the files of the registrations made here, withheld or not
+    QHash<int, QString> m_withheld;   // of those, the withheld ones
 };
