@@ -31,7 +31,10 @@ start_program() {
     grab_tool=$2
     (cd "$workdir" && exec "$1" "${program_arguments[@]}") &
     program_pid=$!
-    main_window=$(wait_for_window '^Glyvarin$') || fail "the main window did not appear"
+    wait_for_window '^Glyvarin$' >/dev/null || fail "the main window did not appear"
+    # A box may bear the program's title too (files named on the command line can give one at once):
+    # the main window is the widest.
+    main_window=$(widest_window '^Glyvarin$')
     eval "$(xdotool getwindowgeometry --shell "$main_window")"
     window_x=$X window_y=$Y window_width=$WIDTH window_height=$HEIGHT
 }
@@ -81,6 +84,18 @@ wait_for_window() {
         sleep 0.1
     done
     return 1
+}
+
+# widest_window TITLE_REGEX: prints the id of the widest visible window whose title matches.
+widest_window() {
+    local id best='' best_width=0
+    for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -gt "$best_width" ]; then
+            best=$id best_width=$WIDTH
+        fi
+    done
+    echo "$best"
 }
 
 # wait_for_no_window TITLE_REGEX: waits until no visible window but the main window has that title.

@@ -3,8 +3,6 @@
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
-# A file on the command line is ignored: Glyvarin reads no arguments.
-program_arguments=("$(dirname "$0")/smoke.sh")
 start_program "$1" "$2"
 [ "$window_x,$window_y,$window_width,$window_height" = "0,0,1254,1000" ] ||
     fail "main window at $window_x,$window_y size ${window_width}x$window_height, not 0,0 1254x1000"

@@ -372,6 +372,8 @@ void TForm1::connectHandlers()
     ListNonInstal->OnClick = [this] { ListNonInstalClick(); };
     ListNonInstal->OnDblClick = [this] { ListNonInstalDblClick(); };
     EdFNInst->OnChange = [this] { EdFNInstChange(); };
+    ListInstal->OnDropFiles = [this](const QStringList& files) { OpenFontFiles(files); };
+    ListNonInstal->OnDropFiles = [this](const QStringList& files) { OpenFontFiles(files); };
 
     SG1->OnSelectCell = [this](int column, int row, bool& canSelect) { SG1SelectCell(column, row, canSelect); };
     SG1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {

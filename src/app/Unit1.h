@@ -110,6 +110,8 @@ public:
 
     // Loaded fonts.
     void FileOpen1Accept();
+    // Loads the files as a search choosing them would: from the command line, a drop on either list.
+    void OpenFontFiles(const QStringList& files);
     void ReleaseLoadedFonts();
     void ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState State);
     void ListNonInstalClick();

@@ -1,5 +1,9 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "app/Unit1.h"
 #include "app/pictures.h"
@@ -18,6 +22,12 @@ int main(int argc, char** argv)
 
     TApplication application(argc, argv);
     installFrenchTranslations();
+    // Qt has taken its own options (-platform, -display…) out of the arguments by now.
+    const CommandLineFiles given = filesOnCommandLine(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!given.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(given.error));
+        return 1;
+    }
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(AppIconPicture(size));
@@ -30,5 +40,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Form1->show();
+    // Loaded once the window has shown and filled its lists, as a search would load them.
+    if (!given.files.isEmpty())
+        QTimer::singleShot(0, Form1, [files = given.files] { RunHandler([&] { Form1->OpenFontFiles(files); }); });
     return application.exec();
 }

@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstring>
@@ -31,30 +33,66 @@ bool asksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
+namespace {
+
+// The options and arguments the program takes, as --help describes them.
+struct CommandLine {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Affiche la version de Glyvarin.")};
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(QStringLiteral(
+            "Visionneuse de polices : chaque famille installée dessinée dans sa propre forme, les polices "
+            "chargées pour la session, leurs 256 premiers caractères et un exemple de texte.\n\n"
+            "Les fichiers nommés sont chargés pour la session dès que la fenêtre s'ouvre, comme si la "
+            "recherche (Ctrl+O) les avait choisis : leurs familles s'ajoutent à la liste des polices "
+            "installées et leurs noms à celle des polices chargées ; un fichier qui n'est pas une police "
+            "donne « Non Installée »."));
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.addPositionalArgument(
+            QStringLiteral("fichiers"),
+            QStringLiteral("Fichiers de polices (TrueType, OpenType, collections, Type 1, WOFF, WOFF2), par leur "
+                           "chemin ou une adresse file:."),
+            QStringLiteral("[fichiers...]"));
+    }
+};
+
+} // namespace
+
 int answerCommandLine(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     installFrenchTranslations();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Visionneuse de polices : chaque famille installée dessinée dans sa propre forme, les polices "
-                       "chargées pour la session, leurs 256 premiers caractères et un exemple de texte."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Affiche cette aide."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Affiche la version de Glyvarin."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("fichiers"),
-                                 QStringLiteral("Ignorés : les polices se chargent par Ctrl+O."),
-                                 QStringLiteral("[fichiers...]"));
-    if (!parser.parse(application.arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+    CommandLine line;
+    if (!line.parser.parse(application.arguments())) {
+        std::fprintf(stderr, "%s\n", qPrintable(line.parser.errorText()));
         return 1;
     }
-    if (parser.isSet(help))
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    if (line.parser.isSet(line.help))
+        std::fputs(qPrintable(line.parser.helpText()), stdout);
     else
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
     return 0;
+}
+
+CommandLineFiles filesOnCommandLine(const QStringList& arguments, const QString& currentFolder)
+{
+    CommandLine line;
+    if (!line.parser.parse(QStringList{QStringLiteral("Glyvarin")} + arguments))
+        return {{}, line.parser.errorText()};
+    CommandLineFiles given;
+    const QDir folder(currentFolder);
+    for (const QString& argument : line.parser.positionalArguments()) {
+        // Only "file:" makes an address: any other text, "a:b.ttf" or "#1.ttf" included, is a path.
+        const QString path = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                                 ? QUrl(argument).toLocalFile()
+                                 : argument;
+        given.files.append(QDir::cleanPath(folder.absoluteFilePath(path)));
+    }
+    return given;
 }

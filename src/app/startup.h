@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,15 @@ std::optional<QByteArray> windowSystemFor(const QProcessEnvironment& environment
 // Whether the command line asks only for the help or the version, which need no display.
 bool asksForHelpOrVersion(int argc, char** argv);
 
-// Prints the help or the version in French and gives the exit status. Files on the command line are
-// ignored: Glyvarin reads none.
+// Prints the help or the version in French and gives the exit status.
 int answerCommandLine(int argc, char** argv);
+
+// The font files the command line names (the arguments without the program's name), to be loaded as a
+// search choosing them would: a path, absolute or from `currentFolder`, or a file: URL as desktops
+// pass them, each given back as an absolute path. Anything after "--" is a file, even "-x". An
+// unknown option gives its French message in `error` and no files.
+struct CommandLineFiles {
+    QStringList files;
+    QString error;
+};
+CommandLineFiles filesOnCommandLine(const QStringList& arguments, const QString& currentFolder);

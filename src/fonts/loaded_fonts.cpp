@@ -52,6 +52,14 @@ void TForm1::FileOpen1Accept()
     EdFNI->setText(QString::number(FileOpen1->Dialog.Files.size()));
 }
 
+void TForm1::OpenFontFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    FileOpen1->Dialog.Files = files;
+    FileOpen1Accept();
+}
+
 void TForm1::ReleaseLoadedFonts()
 {
     // The faces the grid and the sample show stay drawable: a file of theirs is withheld, out of the

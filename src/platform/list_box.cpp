@@ -4,6 +4,8 @@
 #include <QAbstractListModel>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/shell.h"
 #include "platform/palette.h"
 
 namespace {
@@ -120,6 +123,9 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxMode
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setUniformItemSizes(false);
+    // Files dragged from a file manager; the handlers take them only while OnDropFiles is set.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setAutoFillBackground(true);
     viewport()->setAutoFillBackground(true);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -466,4 +472,28 @@ void TListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void TListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (OnDropFiles && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TListBox::dropEvent(QDropEvent* event)
+{
+    if (!OnDropFiles || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QStringList files = DroppedFiles(*event->mimeData());
+    RunHandler([&] { OnDropFiles(files); });
 }

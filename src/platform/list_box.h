@@ -70,6 +70,9 @@ public:
     std::function<void()> OnDblClick;
     std::function<void(int index, const QRect& rect, TOwnerDrawState state)> OnDrawItem;
     std::function<void(int index, int& height)> OnMeasureItem;
+    // Files dropped on the list, as dragged from a file manager: local files by their paths, anything
+    // else by its address. The list takes drops only while this is set.
+    std::function<void(const QStringList& files)> OnDropFiles;
 
     // Draws one entry as the list does; called by the list's item delegate.
     void paintEntry(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state);
@@ -79,6 +82,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;

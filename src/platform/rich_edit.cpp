@@ -1,6 +1,9 @@
 #include "platform/rich_edit.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMimeData>
@@ -18,6 +21,7 @@
 #include "platform/convert.h"
 #include "platform/palette.h"
 #include "platform/printer.h"
+#include "platform/shell.h"
 #include "platform/rtf/document_file.h"
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
@@ -270,4 +274,39 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const
     data->setText(text);
     data->setHtml(selection.toHtml());
     return data;
+}
+
+bool TRichEdit::takesDroppedFiles(const QDropEvent* event) const
+{
+    if (!OnDropFiles || !event->mimeData()->hasUrls())
+        return false;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    return std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void TRichEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (takesDroppedFiles(event))
+        event->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(event);
+}
+
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takesDroppedFiles(event))
+        event->acceptProposedAction();
+    else
+        QTextEdit::dragMoveEvent(event);
+}
+
+void TRichEdit::dropEvent(QDropEvent* event)
+{
+    if (!takesDroppedFiles(event)) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    const QStringList files = DroppedFiles(*event->mimeData());
+    RunHandler([&] { OnDropFiles(files); });
 }

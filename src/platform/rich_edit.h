@@ -62,14 +62,21 @@ public:
 
     // A double-click of the left button, after the control's own (which selects a word).
     std::function<void()> OnDblClick;
+    // Local files dropped on the text, as dragged from a file manager, by their paths. While it is set,
+    // a drop of local files goes to it; text and web addresses dropped are inserted as text.
+    std::function<void(const QStringList& files)> OnDropFiles;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // What a copy, a cut or a drag takes: the selected text as it stands, no-break spaces and line
     // separators kept, a line feed between paragraphs, and the same as HTML.
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    bool takesDroppedFiles(const QDropEvent* event) const;
     void setFontObject(const TFont& font);
     // Runs `fill` on the document with no layout, puts the caret at its start, then lays the
     // document out anew, lazily.

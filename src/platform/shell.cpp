@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include <QMimeData>
+
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -21,4 +23,17 @@ bool OpenWithDefaultProgram(const QString& path)
 bool OpenAddress(const QUrl& address)
 {
     return QDesktopServices::openUrl(address);
+}
+
+QString FileOrAddress(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+QStringList DroppedFiles(const QMimeData& data)
+{
+    QStringList files;
+    for (const QUrl& url : data.urls())
+        files.append(FileOrAddress(url));
+    return files;
 }

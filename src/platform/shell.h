@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+class QMimeData;
 
 // The file: URL of an absolute path, every character of it encoded so that nothing splits or
 // reinterprets it: blanks, quotes, "#", "%" and non-ASCII letters included. A path beginning with
@@ -14,3 +17,8 @@ bool OpenWithDefaultProgram(const QString& path);
 
 // Opens a web address with the user's default browser. Returns false when none could be started.
 bool OpenAddress(const QUrl& address);
+
+// The files a drop or a command line names: a local file (a path, or a file: URL as desktops give them)
+// by its path; anything else (a web address) by its text, which no file bears.
+QString FileOrAddress(const QUrl& url);
+QStringList DroppedFiles(const QMimeData& data);

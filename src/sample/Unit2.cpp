@@ -114,6 +114,7 @@ void TForm2::createCommands()
     Action3->OnExecute = [this] { Action3Execute(); };
     Action4->OnExecute = [this] { Action4Execute(); };
     RE->OnDblClick = [this] { REDblClick(); };
+    RE->OnDropFiles = [this](const QStringList& files) { REDropFiles(files); };
 
     // The standard commands follow the state of the rich-text control they act on.
     connect(RE, &QTextEdit::selectionChanged, this, &TForm2::updateCommands);

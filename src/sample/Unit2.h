@@ -34,6 +34,9 @@ public:
 
     void FormCreate();
     void Action1Execute();
+    // Opens the file as the sample, as RTF when its name ends in ".rtf", as text otherwise.
+    void OpenSampleFile(const QString& path);
+    void REDropFiles(const QStringList& files);
     void Action3Execute();
     void Action4Execute();
     void REDblClick();

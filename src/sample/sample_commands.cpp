@@ -5,6 +5,8 @@
 #include "platform/dialogs.h"
 #include "sample/Unit2.h"
 
+#include <QFileInfo>
+
 namespace {
 
 // The extension of a file's name: from its last "." to its end, or empty when the name has none.
@@ -32,22 +34,35 @@ void TForm1::SpeedButton1Click()
 
 void TForm2::Action1Execute()
 {
-    if (OTFD2->Execute()) {
-        const QString path = OTFD2->FileName;
-        // Letter case counts: "x.RTF" is read as text.
-        if (extensionOf(path) == QLatin1String(".rtf")) {
-            RE->Clear();
-            RE->setPlainTextMode(false);
-            RE->LoadFromFile(path);
-            ShowMessage(QStringLiteral("Attention!!!!\navec les fichiers de texte en .RTF,\nCertaines fonctions avec "
-                                       "(l'Astérix)\npasseront votre texte RTF en texte normal TXT."));
-        } else {
-            RE->Clear();
-            RE->setPlainTextMode(true);
-            // A byte-order mark decides; a file without one is read as UTF-8.
-            RE->LoadFromFile(path, TextEncoding::None, TextEncoding::Utf8);
-        }
+    if (OTFD2->Execute())
+        OpenSampleFile(OTFD2->FileName);
+    ShowMessage(QStringLiteral("Vous pouvez à présent choisir 1 police installées pour voir l'exemple."));
+}
+
+void TForm2::OpenSampleFile(const QString& path)
+{
+    // Letter case counts: "x.RTF" is read as text.
+    if (extensionOf(path) == QLatin1String(".rtf")) {
+        RE->Clear();
+        RE->setPlainTextMode(false);
+        RE->LoadFromFile(path);
+        ShowMessage(QStringLiteral("Attention!!!!\navec les fichiers de texte en .RTF,\nCertaines fonctions avec "
+                                   "(l'Astérix)\npasseront votre texte RTF en texte normal TXT."));
+    } else {
+        RE->Clear();
+        RE->setPlainTextMode(true);
+        // A byte-order mark decides; a file without one is read as UTF-8.
+        RE->LoadFromFile(path, TextEncoding::None, TextEncoding::Utf8);
     }
+}
+
+void TForm2::REDropFiles(const QStringList& files)
+{
+    // The sample holds one file: the first of those dropped, as "Ou&vrir" would open it.
+    // A folder opens nothing, as the dialog would give none, and the sample stays.
+    if (files.isEmpty() || !QFileInfo(files.first()).isFile())
+        return;
+    OpenSampleFile(files.first());
     ShowMessage(QStringLiteral("Vous pouvez à présent choisir 1 police installées pour voir l'exemple."));
 }
 

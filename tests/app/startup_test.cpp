@@ -39,5 +39,35 @@ TEST(Startup, AnswersOnlyHelpAndVersionWithoutADisplay)
     EXPECT_TRUE(asks({"--help"}));
     EXPECT_TRUE(asks({"police.ttf", "-v"}));
     EXPECT_FALSE(asks({}));
-    EXPECT_FALSE(asks({"police.ttf"})) << "files are no question: the program starts and ignores them";
+    EXPECT_FALSE(asks({"police.ttf"})) << "files are no question: the program starts and loads them";
+}
+
+TEST(Startup, FilesOnTheCommandLineArePathsFromTheCurrentFolderOrFileUrls)
+{
+    const QString folder = QStringLiteral("/home/léa/Téléchargements");
+    const struct {
+        QStringList arguments;
+        QStringList files;
+    } cases[] = {
+        {{}, {}},
+        {{"a b.ttf", "/tmp/c.otf"}, {folder + "/a b.ttf", "/tmp/c.otf"}},
+        {{"../polices/./x.pfb"}, {"/home/léa/polices/x.pfb"}},
+        // As desktops pass them: every reserved or non-ASCII character encoded.
+        {{"file:///tmp/dossier%20%232%20%C3%A0%20100%20%25/Police%20%C2%AB%20r%C3%A9%20%C2%BB.ttf"},
+         {QString::fromUtf8("/tmp/dossier #2 à 100 %/Police « ré ».ttf")}},
+        {{"FILE:///tmp/x.ttf"}, {"/tmp/x.ttf"}},
+        // Only "file:" makes an address: these are names of files in the current folder.
+        {{"#1.ttf", "100%.ttf", "a:b.ttf", "http:x.ttf"},
+         {folder + "/#1.ttf", folder + "/100%.ttf", folder + "/a:b.ttf", folder + "/http:x.ttf"}},
+        {{"--", "-x.ttf"}, {folder + "/-x.ttf"}},
+    };
+    for (const auto& c : cases) {
+        const CommandLineFiles given = filesOnCommandLine(c.arguments, folder);
+        EXPECT_TRUE(given.error.isEmpty()) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(given.files, c.files) << c.arguments.join(' ').toStdString();
+    }
+
+    const CommandLineFiles unknown = filesOnCommandLine({"a.ttf", "--taille=3"}, folder);
+    EXPECT_TRUE(unknown.files.isEmpty());
+    EXPECT_TRUE(unknown.error.contains(QStringLiteral("taille"))) << unknown.error.toStdString();
 }

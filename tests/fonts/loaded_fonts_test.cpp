@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "platform/convert.h"
+#include "app/startup.h"
 #include "platform/screen_fonts.h"
+#include "support/drops.h"
 #include "support/pictures.h"
 #include "support/program.h"
 #include "support/size_texts.h"
@@ -283,6 +285,62 @@ TEST_F(ProgramTest, LoadedNamesAreDrawnInTheirFaceOnRowsTwiceTheLoadedSize)
 
 // Each loaded name is drawn in its own face: its row, as the list shows it, is Qt's drawing of the name in
 // that face, and far from Qt's drawing of it in the other loaded face.
+TEST_F(ProgramTest, FilesNamedOnTheCommandLineLoadAsTheSearchWouldLoadThem)
+{
+    // As a shell passes them from the test fonts' folder: a relative path, a non-font, and a file: URL
+    // whose folder and name hold a blank, "#", "%" and accented letters.
+    const QString inOddFolder = QString::fromUtf8("dossier #2 à 100 %/Police « ré » 'n°3'.ttf");
+    const CommandLineFiles given =
+        filesOnCommandLine({kSans, QStringLiteral("./") + kNotAFont,
+                            QString::fromLatin1(QUrl::fromLocalFile(testFont(inOddFolder)).toEncoded())},
+                           testFontsFolder());
+    ASSERT_TRUE(given.error.isEmpty()) << given.error.toStdString();
+    EXPECT_EQ(given.files, (QStringList{testFont(kSans), testFont(kNotAFont), testFont(inOddFolder)}));
+
+    Form1->OpenFontFiles(given.files);
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList{"Non Installée"});
+    EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Sans", "Glyvarin Test Path"}));
+    EXPECT_EQ(objectsOf(Form1->ListNonInstal), (QStringList{testFont(kSans), testFont(inOddFolder)}));
+    EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("3"));
+    EXPECT_EQ(Form1->EdFI->Text(), QString::number(ScreenFonts().size()));
+    EXPECT_TRUE(Form1->ListInstal->Items().contains(QStringLiteral("Glyvarin Test Path")));
+
+    // No file: nothing is released, nothing said.
+    boxes.clear();
+    Form1->OpenFontFiles(filesOnCommandLine({}, testFontsFolder()).files);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(Form1->ListNonInstal->Count(), 2);
+}
+
+TEST_F(ProgramTest, FilesDroppedOnEitherListLoadAsASearchOfThemWould)
+{
+    // Only local files are taken: a web address and a folder give "Non Installée" as a wrong path does.
+    const QList<QUrl> dropped{QUrl::fromLocalFile(testFont(kMono)), QUrl(QStringLiteral("https://example.org/a.ttf")),
+                              QUrl::fromLocalFile(testFont(QStringLiteral("broken/directory.ttf"))),
+                              QUrl::fromLocalFile(testFont(kSerif))};
+    for (TListBox* list : {Form1->ListInstal, Form1->ListNonInstal}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        boxes.clear();
+        search(boxes, {kSans});
+        boxes.clear();
+        const auto data = testsupport::draggedUrls(dropped);
+        ASSERT_TRUE(testsupport::dragAndDrop(list->viewport(), QPoint(40, 10), *data));
+        EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList(2, QStringLiteral("Non Installée")));
+        EXPECT_EQ(Form1->ListEnCours->Count(), 4);
+        EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Mono", "Glyvarin Test Serif"}));
+        EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("4"));
+        EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans"))) << "the last search's file is released";
+    }
+
+    // A drag of text is refused and changes nothing.
+    boxes.clear();
+    QMimeData text;
+    text.setText(testFont(kSans));
+    EXPECT_FALSE(testsupport::dragAndDrop(Form1->ListNonInstal->viewport(), QPoint(40, 10), text));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(Form1->ListNonInstal->Count(), 2);
+}
+
 TEST_F(ProgramTest, LoadedNamesAreDrawnEachInItsOwnFaceByPixels)
 {
     search(boxes, {kSans, kMono});

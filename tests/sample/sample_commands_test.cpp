@@ -10,6 +10,7 @@
 
 #include "platform/rtf/document_file.h"
 #include "platform/screen_fonts.h"
+#include "support/drops.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;
@@ -157,6 +158,44 @@ TEST_F(SampleCommandsTest, OpenReadsRtfOnlyForALowerCaseRtfNameWithItsWarning)
     Form2->Action1->trigger();
     EXPECT_TRUE(Form2->RE->PlainText());
     EXPECT_EQ(messages(), QStringList{kOpenedMessage});
+}
+
+TEST_F(SampleCommandsTest, FilesDroppedOnTheSampleOpenTheFirstAsOpenWould)
+{
+    Form1->Action1Execute();
+    TRichEdit* sample = Form2->RE;
+    const QString rtf = file(QStringLiteral("été #1.rtf"), kRtf);
+    const QString text = file(QStringLiteral("notes.RTF"), kRtf);
+    const auto drop = [&](const QList<QUrl>& urls) {
+        boxes.clear();
+        const auto data = testsupport::draggedUrls(urls);
+        return testsupport::dragAndDrop(sample->viewport(), QPoint(30, 20), *data);
+    };
+
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(rtf), QUrl::fromLocalFile(text)}));
+    EXPECT_FALSE(sample->PlainText());
+    EXPECT_EQ(sampleText(), QStringLiteral("Gras et été\n"));
+    EXPECT_EQ(messages(), (QStringList{kRtfWarning, kOpenedMessage}));
+
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(text)}));
+    EXPECT_TRUE(sample->PlainText()) << "letter case counts, as in the dialog";
+    EXPECT_EQ(sampleText(), QString::fromLatin1(kRtf));
+    EXPECT_EQ(messages(), QStringList{kOpenedMessage});
+
+    // A folder opens nothing and the sample stays.
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(folder.path())}));
+    EXPECT_EQ(sampleText(), QString::fromLatin1(kRtf));
+    EXPECT_TRUE(messages().isEmpty());
+
+    // A web address or plain text dropped is text, inserted where it falls, as in any text box.
+    sample->selectAll();
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("https://example.org/a.rtf"))});
+    link.setText(QStringLiteral("https://example.org/a.rtf"));
+    boxes.clear();
+    EXPECT_TRUE(testsupport::dragAndDrop(sample->viewport(), QPoint(30, 20), link));
+    EXPECT_TRUE(sampleText().contains(QStringLiteral("https://example.org/a.rtf")));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(SampleCommandsTest, OpenCancelledOnlySaysTheClosingMessage)
