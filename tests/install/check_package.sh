@@ -11,7 +11,8 @@ echo "package: $deb"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 echo "$contents"
 for file in ./usr/bin/Glyvarin ./usr/share/applications/fr.glyvarin.Glyvarin.desktop \
-    ./usr/share/metainfo/fr.glyvarin.Glyvarin.metainfo.xml ./usr/share/doc/glyvarin/copyright; do
+    ./usr/share/metainfo/fr.glyvarin.Glyvarin.metainfo.xml ./usr/share/doc/glyvarin/copyright \
+    ./usr/share/glyvarin/Glyvarin.html ./usr/share/glyvarin/glyvarin.png; do
     grep -qx "$file" <<<"$contents" || { echo "FAILED: the package lacks $file"; exit 1; }
 done
 for size in 16 24 32 48 64 128 256; do
@@ -25,4 +26,4 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 qt6-qpa
     fonts-liberation2; do
     grep -q "$package" <<<"$depends" || { echo "FAILED: the package does not depend on $package"; exit 1; }
 done
-echo "PASSED: the package holds the program, its desktop files and icons, and names its dependencies"
+echo "PASSED: the package holds the program, its desktop files, icons and help page, and names its dependencies"
