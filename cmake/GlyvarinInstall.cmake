@@ -7,6 +7,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/fr.glyvarin.Glyvarin.desktop DESTINATION 
 install(FILES ${CMAKE_SOURCE_DIR}/data/fr.glyvarin.Glyvarin.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${GLYVARIN_ICONS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
         FILES_MATCHING PATTERN "*.png")
+install(FILES ${CMAKE_SOURCE_DIR}/data/help/Glyvarin.html ${CMAKE_SOURCE_DIR}/data/help/glyvarin.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/glyvarin)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glyvarin RENAME copyright)
 
 set(CPACK_GENERATOR DEB)

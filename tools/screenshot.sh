@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # tools/screenshot.sh [BUILD] [OUT]: starts the built program on a virtual display with a font loaded
-# and the letter A chosen in the grid, and saves its main window as a PNG (docs/glyvarin.png by default).
+# and the letter A chosen in the grid, and saves its main window as a PNG: by default
+# data/help/glyvarin.png, the picture of the help page and of the README.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$top/build}")
-out=$(realpath -m "${2:-$top/docs/glyvarin.png}")
+out=$(realpath -m "${2:-$top/data/help/glyvarin.png}")
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
     . "$1/e2e/lib.sh"
     start_program "$2/src/Glyvarin" "$2/e2e/glyvarin-e2e-grab"

@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -68,8 +71,45 @@ TEST_F(ProgramTest, EveryCommandHasItsCaptionPictureShortcutCategoryAndHint)
     }
 }
 
-TEST_F(ProgramTest, HelpPageGoesToTheBrowserAsOneFileUrlWhateverTheStartFolderHolds)
+namespace {
+
+// Writes an empty help page into `folder`, made first.
+QString writeHelpPage(const QString& folder)
 {
+    QDir().mkpath(folder);
+    QFile page(folder + QStringLiteral("/Glyvarin.html"));
+    EXPECT_TRUE(page.open(QIODevice::WriteOnly));
+    return page.fileName();
+}
+
+// The data folders where an installed page is looked for, while it lives.
+class DataFolders {
+public:
+    explicit DataFolders(const QString& folders)
+        : m_dirs(qgetenv("XDG_DATA_DIRS")), m_home(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_DIRS", folders.toUtf8());
+        qputenv("XDG_DATA_HOME", m_empty.path().toUtf8());
+    }
+    ~DataFolders()
+    {
+        qputenv("XDG_DATA_DIRS", m_dirs);
+        qputenv("XDG_DATA_HOME", m_home);
+    }
+
+private:
+    QByteArray m_dirs;
+    QByteArray m_home;
+    QTemporaryDir m_empty;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, HelpPageOfTheStartFolderGoesToTheBrowserAsOneFileUrl)
+{
+    QTemporaryDir installed;
+    writeHelpPage(installed.path() + QStringLiteral("/glyvarin"));
+    const DataFolders data(installed.path());
     const struct {
         const char* folder;
         const char* url;
@@ -77,17 +117,47 @@ TEST_F(ProgramTest, HelpPageGoesToTheBrowserAsOneFileUrlWhateverTheStartFolderHo
         {"/tmp/dossier d'aide", "file:///tmp/dossier%20d'aide/Glyvarin.html"},
         {"/tmp/« été » \"n°2\" #1 100%", "file:///tmp/%C2%AB%20%C3%A9t%C3%A9%20%C2%BB%20%22n%C2%B02%22%20%231%20100%25/"
                                          "Glyvarin.html"},
-        {"/", "file:////Glyvarin.html"},
     };
     for (const auto& c : cases) {
         testsupport::clearOpenedUrls();
         StartFolder = QString::fromUtf8(c.folder);
+        const QString page = writeHelpPage(StartFolder);
         QTest::mouseClick(Form1->Aid, Qt::LeftButton);
+        QDir(StartFolder).removeRecursively();
         ASSERT_EQ(testsupport::openedUrls().size(), 1) << c.folder;
         EXPECT_EQ(testsupport::openedUrls()[0].toEncoded(), QByteArray(c.url)) << c.folder;
-        EXPECT_EQ(testsupport::openedUrls()[0].toLocalFile(), StartFolder + QStringLiteral("/Glyvarin.html"));
+        EXPECT_EQ(testsupport::openedUrls()[0].toLocalFile(), page) << "the start folder's page comes first";
     }
-    EXPECT_TRUE(boxes.shown().isEmpty()) << "a missing page is the browser's to report";
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ProgramTest, HelpPageIsTheInstalledOneWhenTheStartFolderHasNone)
+{
+    QTemporaryDir start;
+    StartFolder = start.path();
+    QTemporaryDir empty;
+    QTemporaryDir installed;
+    const QString page = writeHelpPage(installed.path() + QStringLiteral("/glyvarin"));
+    {
+        const DataFolders data(empty.path() + QLatin1Char(':') + installed.path());
+        testsupport::clearOpenedUrls();
+        QTest::mouseClick(Form1->Aid, Qt::LeftButton);
+        EXPECT_EQ(testsupport::openedUrls(), QList<QUrl>{QUrl::fromLocalFile(page)});
+    }
+    {
+        // No page anywhere: the start folder's, which the browser reports missing; at the root its path
+        // begins with two separators.
+        const DataFolders data(empty.path());
+        for (const QString& folder : {start.path(), QStringLiteral("/")}) {
+            StartFolder = folder;
+            testsupport::clearOpenedUrls();
+            QTest::mouseClick(Form1->Aid, Qt::LeftButton);
+            ASSERT_EQ(testsupport::openedUrls().size(), 1);
+            EXPECT_EQ(testsupport::openedUrls()[0].toLocalFile(), folder + QStringLiteral("/Glyvarin.html"));
+        }
+        EXPECT_EQ(testsupport::openedUrls()[0].toEncoded(), QByteArray("file:////Glyvarin.html"));
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(ProgramTest, HelpPageSaysSoOnlyWhenNoBrowserCanStart)
