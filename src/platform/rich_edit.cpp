@@ -22,6 +22,7 @@
 #include "platform/palette.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "platform/system_colors.h"
 #include "platform/rtf/document_file.h"
 
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
@@ -131,7 +132,12 @@ void TRichEdit::setLines(const QStringList& lines)
 
 void TRichEdit::SaveToFile(const QString& path) const
 {
-    saveDocumentFile(*document(), path, m_plainText, m_encoding, m_font.Name());
+    // The system's colours are the reader's own: only colours chosen for the sample are written.
+    const QColor text = DefaultColor();
+    const QColor background = Color();
+    saveDocumentFile(*document(), path, m_plainText, m_encoding,
+                     {m_font.Name(), text == sysclr::windowText() ? QColor() : text,
+                      background == sysclr::window() ? QColor() : background});
 }
 
 void TRichEdit::AppendLine(const QString& text)

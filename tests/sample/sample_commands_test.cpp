@@ -113,8 +113,8 @@ TEST_F(SampleCommandsTest, EncodingsFollowTheByteOrderMarkElseEachCommandsOwnRul
          TextEncoding::Utf16LE},
         {"UTF-16BE", QByteArray("\xFE\xFF\0\xE9\0t\0\xE9", 8), "été", TextEncoding::Utf16BE, "été",
          TextEncoding::Utf16BE},
-        {"Windows-1252 letters, the last one ending the file", "\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD",
-         TextEncoding::Ansi, "\xEF\xBF\xBDt\xEF\xBF\xBD", TextEncoding::Utf8},
+        {"Windows-1252 letters, the last one ending the file", "\xE9t\xE9 \x80 \x9C", "été € œ",
+         TextEncoding::Windows1252, "été € œ", TextEncoding::Windows1252},
     };
     for (const EncodingCase& c : cases) {
         const QString path = file(QStringLiteral("texte.txt"), c.bytes);

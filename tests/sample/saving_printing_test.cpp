@@ -24,6 +24,8 @@
 #include "platform/screen_fonts.h"
 #include "support/program.h"
 
+#include <QTextBlock>
+
 using testsupport::ProgramTest;
 
 namespace {
@@ -185,6 +187,65 @@ TEST_F(SavingPrintingTest, SampleIsSavedAsRtfUnderTheChosenName)
     EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << "no byte-order mark";
     EXPECT_TRUE(rtf.contains("\\b Gras")) << rtf.left(400).toStdString();
     EXPECT_TRUE(rtf.contains(Form2->RE->Font().Name().toLatin1())) << "the family the sample asks for";
+}
+
+TEST_F(SavingPrintingTest, SampleColoursChosenAreSavedInTheRtfAndTheTextColourComesBack)
+{
+    TRichEdit* sample = Form2->RE;
+    sample->Clear();
+    QTextCursor cursor(sample->document());
+    cursor.insertText(QStringLiteral("Sans couleur propre, "));
+    QTextCharFormat green;
+    green.setForeground(QColor(0, 128, 0));
+    cursor.insertText(QStringLiteral("vert"), green);
+    const auto save = [&](const QString& name) {
+        boxes.queue(dialogs::Answer::withPaths({path(name)}));
+        Form1->N11->trigger();
+        return bytesOf(name);
+    };
+    // The colours of the index \cfN names, from the file's colour table.
+    const auto colourOf = [](const QByteArray& rtf, const QByteArray& word) {
+        const QRegularExpression table(QStringLiteral(R"(\{\\colortbl;((?:\\red\d+\\green\d+\\blue\d+;)*)\})"));
+        const QRegularExpressionMatch tableMatch = table.match(QString::fromLatin1(rtf));
+        const QRegularExpressionMatch used =
+            QRegularExpression(QStringLiteral(R"(\\cf(\d+)[^{}]*\s)") + QRegularExpression::escape(QString::fromLatin1(word)))
+                .match(QString::fromLatin1(rtf));
+        if (!tableMatch.hasMatch() || !used.hasMatch())
+            return QColor();
+        const QStringList entries = tableMatch.captured(1).split(u';', Qt::SkipEmptyParts);
+        const int index = used.captured(1).toInt();
+        if (index < 1 || index > entries.size())
+            return QColor();
+        const QRegularExpressionMatch rgb =
+            QRegularExpression(QStringLiteral(R"(\\red(\d+)\\green(\d+)\\blue(\d+))")).match(entries[index - 1]);
+        return QColor(rgb.captured(1).toInt(), rgb.captured(2).toInt(), rgb.captured(3).toInt());
+    };
+
+    // With the system's colours, the reader's own: no colour for the plain run, no page background.
+    const QByteArray plain = save(QStringLiteral("systeme.rtf"));
+    EXPECT_EQ(colourOf(plain, "Sans"), QColor());
+    EXPECT_EQ(colourOf(plain, "vert"), QColor(0, 128, 0));
+    EXPECT_FALSE(plain.contains("\\background"));
+
+    boxes.queue(dialogs::Answer::withColour(Qt::red));
+    Form2->Action3->trigger();
+    boxes.queue(dialogs::Answer::withColour(QColor(255, 255, 200)));
+    Form2->Action4->trigger();
+    const QByteArray coloured = save(QStringLiteral("couleurs.rtf"));
+    EXPECT_EQ(colourOf(coloured, "Sans"), QColor(Qt::red)) << coloured.toStdString();
+    EXPECT_EQ(colourOf(coloured, "vert"), QColor(0, 128, 0)) << "a run's own colour stays";
+    // Word's page background, 0x00BBGGRR.
+    EXPECT_TRUE(coloured.contains("\\viewbksp1"));
+    const QByteArray fill = "{\\sp{\\sn fillColor}{\\sv " + QByteArray::number(255 | 255 << 8 | 200 << 16) + "}}";
+    EXPECT_TRUE(coloured.contains(fill));
+
+    // Opened again with the system's text colour, the text is red by its own format.
+    boxes.queue(dialogs::Answer::withColour(Qt::black));
+    Form2->Action3->trigger();
+    sample->setPlainTextMode(false);
+    sample->LoadFromFile(path(QStringLiteral("couleurs.rtf")));
+    const QTextCharFormat first = sample->document()->firstBlock().begin().fragment().charFormat();
+    EXPECT_EQ(first.foreground().color(), QColor(Qt::red));
 }
 
 TEST_F(SavingPrintingTest, SaveDialogHasTheFiltersAndAddsRtfToANameWithoutExtension)

@@ -118,11 +118,11 @@ QString CodePageDecoder::decode(int codePage, QByteArrayView bytes)
     return text;
 }
 
-int cp1252Byte(char16_t ch)
+namespace {
+
+// The upper half of code page 1252, read once from iconv; 0 for the five bytes it leaves undefined.
+const std::array<char16_t, 128>& cp1252UpperHalf()
 {
-    if (ch < 0x80)
-        return ch;
-    // The upper half of code page 1252, read once from iconv.
     static const std::array<char16_t, 128> upperHalf = [] {
         std::array<char16_t, 128> table{};
         CodePageDecoder decoder;
@@ -134,6 +134,16 @@ int cp1252Byte(char16_t ch)
         }
         return table;
     }();
+    return upperHalf;
+}
+
+} // namespace
+
+int cp1252Byte(char16_t ch)
+{
+    if (ch < 0x80)
+        return ch;
+    const std::array<char16_t, 128>& upperHalf = cp1252UpperHalf();
     if (ch >= 0xA0 && ch <= 0xFF && upperHalf[ch - 0x80] == ch)
         return ch;
     for (int i = 0; i < 0x20; ++i) {
@@ -141,6 +151,35 @@ int cp1252Byte(char16_t ch)
             return 0x80 + i;
     }
     return -1;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    const std::array<char16_t, 128>& upperHalf = cp1252UpperHalf();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = QChar(byte < 0x80 || upperHalf[byte - 0x80] == 0 ? char16_t(byte) : upperHalf[byte - 0x80]);
+    }
+    return text;
+}
+
+std::optional<QByteArray> encodeWindows1252(QStringView text)
+{
+    const std::array<char16_t, 128>& upperHalf = cp1252UpperHalf();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar ch : text) {
+        int byte = cp1252Byte(ch.unicode());
+        // The five undefined bytes, read as the control characters of their value.
+        if (byte < 0 && ch.unicode() >= 0x80 && ch.unicode() < 0xA0 && upperHalf[ch.unicode() - 0x80] == 0)
+            byte = ch.unicode();
+        if (byte < 0)
+            return std::nullopt;
+        bytes.append(static_cast<char>(byte));
+    }
+    return bytes;
 }
 
 } // namespace rtf

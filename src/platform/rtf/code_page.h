@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <unordered_map>
 
 // Windows code pages, the unit in which RTF names the encoding of its \'hh bytes, decoded through
@@ -39,5 +40,13 @@ private:
 
 // The byte of `ch` in code page 1252, or -1 when code page 1252 has no such character.
 int cp1252Byte(char16_t ch);
+
+// Text of code page 1252, Windows' "ANSI" in western Europe, one character per byte with nothing lost:
+// the five bytes the code page leaves undefined (81, 8D, 8F, 90, 9D) are read as the control
+// characters of their value, as Windows reads them.
+QString decodeWindows1252(QByteArrayView bytes);
+// The text in code page 1252, those five control characters back to their bytes; nothing when a
+// character has no byte there.
+std::optional<QByteArray> encodeWindows1252(QStringView text);
 
 } // namespace rtf

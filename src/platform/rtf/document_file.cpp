@@ -1,5 +1,6 @@
 #include "platform/rtf/document_file.h"
 
+#include "platform/rtf/code_page.h"
 #include "platform/rtf/errors.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -27,6 +28,7 @@ QStringConverter::Encoding converterEncoding(TextEncoding encoding)
         return QStringConverter::Utf16BE;
     case TextEncoding::Ansi:
     case TextEncoding::None:
+    case TextEncoding::Windows1252: // decoded and encoded by the program itself
         break;
     }
     return QStringConverter::System;
@@ -56,19 +58,34 @@ QByteArray readWholeFile(const QString& path)
 
 struct DecodedText {
     QString text;
-    bool isText = true; // false for bytes no text file holds
+    TextEncoding encoding; // the one the text was read in
+    bool isText = true;    // false for bytes no text file holds
 };
 
 DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
 {
-    // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
-    // Stateless: an incomplete sequence at the very end becomes a replacement character, not nothing.
-    QStringDecoder decoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
     DecodedText decoded;
-    decoded.text = decoder.decode(bytes);
-
+    decoded.encoding = encoding;
     const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-    decoded.isText = wide ? bytes.size() % 2 == 0 && !decoder.hasError() : !bytes.contains('\0');
+    if (encoding == TextEncoding::Windows1252) {
+        decoded.text = rtf::decodeWindows1252(bytes);
+    } else {
+        // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
+        // Stateless: an incomplete sequence at the very end becomes a replacement character, not nothing.
+        QStringDecoder decoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
+        decoded.text = decoder.decode(bytes);
+        // Bytes without a mark that are not UTF-8 were written in Windows' code page, as French text
+        // files of the Windows years were: read so, every byte a character, rather than as "\uFFFD".
+        // (Qt reads the system's narrow encoding as UTF-8 on Linux.)
+        if (decoder.hasError() && !wide && !bytes.startsWith("\xEF\xBB\xBF")) {
+            decoded.text = rtf::decodeWindows1252(bytes);
+            decoded.encoding = TextEncoding::Windows1252;
+        }
+        if (wide)
+            decoded.isText = bytes.size() % 2 == 0 && !decoder.hasError();
+    }
+    if (!wide)
+        decoded.isText = !bytes.contains('\0');
 
     // CR LF, a lone CR and a lone LF each end a paragraph.
     decoded.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -91,6 +108,13 @@ QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
     // A byte-order mark is U+FEFF in the file's encoding, written also before an empty text. The
     // system's narrow encoding gets none, as before any file set an encoding.
     QString text = documentPlainText(document, u"\r\n");
+    if (encoding == TextEncoding::Windows1252) {
+        // Kept in the file's code page while every character has a byte there; a text that has grown
+        // beyond it is written whole as UTF-8 with its mark, which every reader recognises.
+        if (const std::optional<QByteArray> bytes = rtf::encodeWindows1252(text))
+            return *bytes;
+        encoding = TextEncoding::Utf8;
+    }
     if (encoding != TextEncoding::Ansi && encoding != TextEncoding::None)
         text.prepend(QChar::ByteOrderMark);
     return QStringEncoder(converterEncoding(encoding)).encode(text);
@@ -135,11 +159,11 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
     if (!plainText && !decoded.isText)
         throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
     setDocumentText(document, decoded.text);
-    return encoding;
+    return decoded.encoding;
 }
 
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
-                      const QString& defaultFamily)
+                      const rtf::RtfDefaults& defaults)
 {
     // Replacing a file through a new one would also replace a read-only file; refuse it as the
     // system refuses to open one for writing.
@@ -148,7 +172,7 @@ void saveDocumentFile(const QTextDocument& document, const QString& path, bool p
         throw EPlatformError(
             QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), qt_error_string(EACCES)));
 
-    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaultFamily);
+    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaults);
     const auto cannotCreate = [&](const QString& reason) {
         return EPlatformError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), reason));
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_writer.h"
 #include "platform/rtf/text_encoding.h"
 
 #include <QByteArrayView>
@@ -23,8 +24,9 @@ constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
 //   UTF-16) the load fails with "Erreur au chargement du flux".
 // - requested: the encoding to decode with, or TextEncoding::None to let the first bytes decide:
 //   FF FE UTF-16LE, FE FF UTF-16BE, EF BB BF UTF-8, anything else `withoutMark` (Ansi unless given).
-//   The mark never becomes text; a U+FEFF after it is a character of the text. An RTF load reports the
-//   same encoding.
+//   The mark never becomes text; a U+FEFF after it is a character of the text. Bytes without a mark
+//   that are not UTF-8 (in Ansi or Utf8) are read as Windows1252, every byte a character, and that is
+//   the encoding reported. An RTF load reports the encoding the mark or `requested` gave.
 // A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>", a
 // file larger than kLargestDocumentFile too, with a reason that says so.
 // On any error the document is left as it was.
@@ -37,13 +39,15 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
 
 // Writes the whole document to `path`, replacing any file there only once the new one is complete.
 // - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by
-//   CR LF, in that encoding (Ansi for None). Characters the encoding lacks do not come through intact.
+//   CR LF, in that encoding (Ansi for None). Windows1252 stays so while every character has a byte
+//   in it; otherwise the whole text is written as UTF-8 with its mark. Characters the other encodings
+//   lack do not come through intact.
 // - otherwise the RTF of the document, with no byte-order mark.
 // A file that cannot be created throws "Impossible de créer le fichier "<path>". <reason>"; a failed
 // write throws "Erreur à l'enregistrement du flux". The document is never changed.
-// - defaultFamily: in RTF, the name of the default family when it differs from the document's (see writeRtf).
+// - defaults: in RTF, what the control shows beyond the document's formats (see writeRtf).
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
-                      const QString& defaultFamily = {});
+                      const rtf::RtfDefaults& defaults = {});
 
 // The bytes of a plain-text save of the document, as saveDocumentFile writes them.
 QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding);

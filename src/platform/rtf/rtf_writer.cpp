@@ -134,9 +134,10 @@ PictureData pictureData(const QVariant& resource)
 
 class Writer {
 public:
-    Writer(const QTextDocument& document, const QString& defaultFamily)
+    Writer(const QTextDocument& document, const RtfDefaults& defaults)
         : m_document(document), m_defaultFont(document.defaultFont()),
-          m_defaultFamily(defaultFamily.isEmpty() ? m_defaultFont.family() : defaultFamily)
+          m_defaultFamily(defaults.family.isEmpty() ? m_defaultFont.family() : defaults.family),
+          m_defaultText(defaults.text), m_background(defaults.background)
     {
         fontIndex(m_defaultFamily, false); // \deff0
     }
@@ -162,6 +163,8 @@ private:
     const QTextDocument& m_document;
     const QFont m_defaultFont;
     const QString m_defaultFamily;
+    const QColor m_defaultText;
+    const QColor m_background;
     QByteArray m_body;
     std::map<std::pair<QString, bool>, int> m_fonts; // family and whether it is a symbol font
     std::vector<std::pair<QString, bool>> m_fontOrder;
@@ -243,6 +246,15 @@ QByteArray Writer::write()
         out.append(';');
     }
     out.append("}\n");
+    if (m_background.isValid()) {
+        // Word's page background: a shape filled with the colour as 0x00BBGGRR, shown by \viewbksp.
+        const QRgb rgb = m_background.rgb();
+        out.append("\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright0\\shpbottom0\\shpfhdr0"
+                   "\\shpbxmargin\\shpbxignore\\shpbymargin\\shpbyignore\\shpwr0\\shpwrk0\\shpfblwtxt1\\shplid1025"
+                   "{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv ");
+        out.append(QByteArray::number(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16));
+        out.append("}}{\\sp{\\sn fFilled}{\\sv 1}}}}}\n");
+    }
     out.append(listTable());
     out.append("\\pard\\plain\n");
     out.append(m_body);
@@ -405,6 +417,8 @@ void Writer::writeRun(const QTextCharFormat& format, QStringView text)
     const QBrush foreground = format.foreground();
     if (format.hasProperty(QTextFormat::ForegroundBrush) && foreground.style() != Qt::NoBrush)
         m_body.append("\\cf").append(QByteArray::number(colorIndex(foreground.color())));
+    else if (m_defaultText.isValid())
+        m_body.append("\\cf").append(QByteArray::number(colorIndex(m_defaultText)));
     const QBrush background = format.background();
     if (format.hasProperty(QTextFormat::BackgroundBrush) && background.style() != Qt::NoBrush)
         m_body.append("\\highlight").append(QByteArray::number(colorIndex(background.color())));
@@ -520,9 +534,9 @@ int Writer::halfPoints(const QTextCharFormat& format) const
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument& document, const QString& defaultFamily)
+QByteArray writeRtf(const QTextDocument& document, const RtfDefaults& defaults)
 {
-    return Writer(document, defaultFamily).write();
+    return Writer(document, defaults).write();
 }
 
 } // namespace rtf

@@ -81,7 +81,8 @@ TEST_F(DocumentFile, PlainTextLoadDecodesByTheByteOrderMarkOrTheEncodingGiven)
         {"no mark: the system's encoding", "\xC3\xA9t\xC3\xA9", TextEncoding::None, TextEncoding::Ansi, u"été\n"_s},
         {"empty file", "", TextEncoding::None, TextEncoding::Ansi, u""_s},
         {"UTF-8 given, mark dropped", "\xEF\xBB\xBFok", TextEncoding::Utf8, TextEncoding::Utf8, u"ok\n"_s},
-        {"UTF-8 given over a UTF-16 mark", "\xFF\xFEok", TextEncoding::Utf8, TextEncoding::Utf8, u"\uFFFD\uFFFDok\n"_s},
+        {"UTF-8 given over a UTF-16 mark, so no UTF-8", "\xFF\xFEok", TextEncoding::Utf8, TextEncoding::Windows1252,
+         u"ÿþok\n"_s},
         {"UTF-16BE given, no mark", QByteArray("\0o\0k", 4), TextEncoding::Utf16BE, TextEncoding::Utf16BE, u"ok\n"_s},
         {"Ansi given keeps a UTF-8 mark's bytes out", "\xEF\xBB\xBFok", TextEncoding::Ansi, TextEncoding::Ansi,
          u"ok\n"_s},
@@ -100,6 +101,42 @@ TEST_F(DocumentFile, PlainTextLoadDecodesByTheByteOrderMarkOrTheEncodingGiven)
         EXPECT_EQ(loadDocumentFile(document, path(u"in.txt"_s), true, c.requested), c.used) << c.what;
         EXPECT_EQ(textOf(document), c.text) << c.what;
         EXPECT_FALSE(document.toRawText().contains(QChar(0xFEFF))) << c.what;
+    }
+}
+
+TEST_F(DocumentFile, TextThatIsNotUtf8IsReadAsWindows1252AndSavedBackByteForByte)
+{
+    // A French letter of the Windows years: accents, the euro, œ, « », typographic quotes, and the
+    // five bytes code page 1252 leaves undefined, which Windows reads as control characters.
+    const QByteArray windows = "\xAB Cr\xE8me br\xFBl\xE9""e \xBB \x80 5, \x9C""uvre \x93ok\x94\r\n"
+                               "\x81\x8D\x8F\x90\x9D fin\r\n";
+    const QString text = u"« Crème brûlée » € 5, œuvre “ok”\n\u0081\u008D\u008F\u0090\u009D fin\n"_s;
+    for (const TextEncoding withoutMark : {TextEncoding::Ansi, TextEncoding::Utf8}) {
+        writeFile(path(u"lettre.txt"_s), windows);
+        QTextDocument document;
+        EXPECT_EQ(loadDocumentFile(document, path(u"lettre.txt"_s), true, TextEncoding::None, withoutMark),
+                  TextEncoding::Windows1252);
+        EXPECT_EQ(textOf(document), text);
+        saveDocumentFile(document, path(u"copie.txt"_s), true, TextEncoding::Windows1252);
+        EXPECT_EQ(readFile(path(u"copie.txt"_s)), windows) << "byte for byte";
+
+        // A character the code page lacks: the whole text in UTF-8 with its mark, nothing dropped.
+        QTextCursor(&document).insertText(u"中文 "_s);
+        saveDocumentFile(document, path(u"copie.txt"_s), true, TextEncoding::Windows1252);
+        const QByteArray widened = readFile(path(u"copie.txt"_s));
+        EXPECT_TRUE(widened.startsWith("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87 \xC2\xAB")) << widened.toHex().constData();
+        QTextDocument again;
+        EXPECT_EQ(loadDocumentFile(again, path(u"copie.txt"_s), true, TextEncoding::None), TextEncoding::Utf8);
+        EXPECT_EQ(textOf(again), u"中文 "_s + text);
+    }
+
+    // Valid UTF-8 stays UTF-8, and a UTF-8 mark decides even over a bad byte.
+    const std::pair<QByteArray, TextEncoding> others[] = {{"\xC3\xA9t\xC3\xA9", TextEncoding::Ansi},
+                                                          {"\xEF\xBB\xBF\xE9t\xE9", TextEncoding::Utf8}};
+    for (const auto& [bytes, used] : others) {
+        writeFile(path(u"in.txt"_s), bytes);
+        QTextDocument document;
+        EXPECT_EQ(loadDocumentFile(document, path(u"in.txt"_s), true, TextEncoding::None), used);
     }
 }
 
