@@ -39,8 +39,9 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-r
     libglib2.0-bin >"$root/tmp/mime.log" 2>&1 || { tail -20 "$root/tmp/mime.log"; exit 1; }
 for type in font/ttf font/otf font/collection font/woff font/woff2 application/x-font-type1 application/x-font-ttf \
     application/x-font-otf application/font-woff; do
-    in_root gio mime "$type" | grep -q 'fr.glyvarin.Glyvarin.desktop' ||
-        { in_root gio mime "$type"; echo "FAILED: Glyvarin is not among the programs for $type"; exit 1; }
+    programs=$(in_root gio mime "$type" 2>&1 || true)
+    grep -q 'fr.glyvarin.Glyvarin.desktop' <<<"$programs" ||
+        { echo "$programs"; echo "FAILED: Glyvarin is not among the programs for $type"; exit 1; }
 done
 echo "Glyvarin is among the programs for every font type"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth xdotool \
