@@ -1,9 +1,11 @@
-// glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N] [PNG]
+// glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink] [PNG]
 //
 // Reads a rectangle of the X screen as a person would see it. Prints a fingerprint of its pixels, or
 // with --bands N, cuts it into N bands from top to bottom and prints one character per band: "1" when
 // the band holds a pixel of another colour than the rectangle's bottom right corner (its background),
-// "0" when it is plain; a control's frame, the outer two pixels, is not looked at. Saves the pixels as PNG when a file
+// "0" when it is plain; a control's frame, the outer two pixels, is not looked at. With --ink, prints
+// "1" when any pixel of the whole rectangle stands out from its top left pixel by more than
+// antialiasing's faintest grey, "0" when none does. Saves the pixels as PNG when a file
 // is named. The end-to-end tests compare fingerprints to see a control change on screen, and count a list's drawn rows
 // with bands.
 #include <QCryptographicHash>
@@ -13,6 +15,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +35,21 @@ QByteArray inkedBands(QImage pixels, int bands)
     return marks;
 }
 
+bool holdsInk(const QImage& pixels)
+{
+    const QRgb ground = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb here = pixels.pixel(x, y);
+            if (std::abs(qRed(here) - qRed(ground)) + std::abs(qGreen(here) - qGreen(ground)) +
+                    std::abs(qBlue(here) - qBlue(ground)) >
+                96)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,8 +62,9 @@ int main(int argc, char** argv)
         bands = args[at + 1].toInt();
         args.remove(at, 2);
     }
+    const bool ink = args.removeAll(QStringLiteral("--ink")) > 0;
     if (args.size() < 5 || bands < 0) {
-        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N] [PNG]\n", stderr);
+        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink] [PNG]\n", stderr);
         return 2;
     }
     const QImage pixels = QGuiApplication::primaryScreen()
@@ -58,6 +77,10 @@ int main(int argc, char** argv)
     }
     if (args.size() > 5 && !pixels.save(args[5]))
         std::fprintf(stderr, "glyvarin-e2e-grab: could not save %s\n", qPrintable(args[5]));
+    if (ink) {
+        std::printf("%d\n", holdsInk(pixels) ? 1 : 0);
+        return 0;
+    }
     if (bands > 0) {
         std::printf("%s\n", inkedBands(pixels, bands).constData());
         return 0;

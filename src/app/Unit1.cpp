@@ -185,13 +185,15 @@ void TForm1::createControls()
         spinner->setAssociate(edit);
     }
 
+    // The "Total:" captions stand 3 pixels after their spinners, whose arrows they touched at the
+    // spinners' very edge.
     const QFont small = uiFont("Segoe UI", -13);
-    Label6 = label(Panel1, "Label6", QStringLiteral("Total:"), {627, 61, 31, 17}, small, kBlue);
+    Label6 = label(Panel1, "Label6", QStringLiteral("Total:"), {628, 61, 31, 17}, small, kBlue);
     Label5 = label(Panel1, "Label5", QStringLiteral("Taille:"), {546, 61, 32, 17}, small, kBlue);
     Label4 = label(Panel1, "Label4", QStringLiteral("Polices  Installées"), {389, 57, 134, 21},
                    uiFont("Segoe UI", -16, true), kBlue);
     Label2 = label(Panel1, "Label2", QStringLiteral("Taille:"), {195, 61, 32, 17}, small, kDarkGreen);
-    Label1 = label(Panel1, "Label1", QStringLiteral("Total:"), {274, 61, 31, 17}, small, kDarkGreen);
+    Label1 = label(Panel1, "Label1", QStringLiteral("Total:"), {277, 61, 31, 17}, small, kDarkGreen);
 
     ActionToolBar2 = named(new TActionToolBar(Panel1), "ActionToolBar2", QStringLiteral("Polices et impression"));
     ActionToolBar2->setGeometry(4, 0, 666, 29);

@@ -3,8 +3,17 @@
 #include <QPainter>
 
 #include "platform/application.h"
+#include "platform/font.h"
 #include "platform/palette.h"
 #include "platform/system_colors.h"
+
+namespace {
+
+// A speed button's picture and caption lie this far apart, and inside an edge of this width.
+constexpr int kSpacing = 4;
+constexpr int kEdge = 2;
+
+} // namespace
 
 TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(caption, parent)
 {
@@ -15,6 +24,24 @@ void TLabel::setFontAndColor(const QFont& font, const QColor& colour)
 {
     setFont(font);
     setTextColour(this, colour);
+}
+
+QFont TLabel::captionFont() const
+{
+    return FittedFont(font(), text(), contentsRect().width());
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    const QFont caption = captionFont();
+    if (caption == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(caption);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    painter.drawText(contentsRect(), int(alignment()), text());
 }
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent)
@@ -88,9 +115,10 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
-    constexpr int kSpacing = 4;
     const QSize picture = icon().isNull() ? QSize() : iconSize();
-    const QFontMetrics metrics(font());
+    const QFont caption = captionFont();
+    painter.setFont(caption);
+    const QFontMetrics metrics(caption);
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(QString(text()).remove(QLatin1Char('&')));
     const int blockWidth = picture.width() + (textWidth > 0 && picture.width() > 0 ? kSpacing : 0) + textWidth;
     const int offset = isDown() ? 1 : 0;
@@ -105,6 +133,14 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         painter.drawText(QRect(x, offset, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                          text());
     }
+}
+
+QFont TSpeedButton::captionFont() const
+{
+    if (text().isEmpty())
+        return font();
+    const int picture = icon().isNull() ? 0 : iconSize().width() + kSpacing;
+    return FittedFont(font(), QString(text()).remove(QLatin1Char('&')), width() - 2 * kEdge - picture);
 }
 
 void TSpeedButton::setHint(const QString& hint)

@@ -29,6 +29,11 @@ class TLabel : public QLabel {
 public:
     TLabel(QWidget* parent, const QString& caption);
     void setFontAndColor(const QFont& font, const QColor& colour);
+    // The font the caption is drawn in: the label's, condensed where the caption would not fit.
+    QFont captionFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A panel painting its own colour; its children take its font unless they have their own.
@@ -59,6 +64,9 @@ public:
     // A transparent button shows its parent's background; an opaque one paints the button face.
     void setTransparent(bool transparent);
     void setHint(const QString& hint);
+    // The font the caption is drawn in: the button's, condensed where picture and caption would not
+    // fit inside its edges.
+    QFont captionFont() const;
 
     std::function<void()> OnClick;
 

@@ -1,6 +1,7 @@
 #include "platform/font.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -42,4 +43,21 @@ QFont TFont::toQFont(bool ownGlyphsOnly) const
     font.setBold(m_bold);
     font.setStyleStrategy(ownGlyphsOnly ? QFont::NoFontMerging : QFont::PreferDefault);
     return font;
+}
+
+QFont FittedFont(const QFont& font, const QString& text, int width)
+{
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural <= width || natural <= 0)
+        return font;
+    constexpr int kNarrowest = 75;
+    QFont fitted = font;
+    const int base = font.stretch() == QFont::AnyStretch ? 100 : font.stretch();
+    // Advances are rounded per glyph, so the first guess may be a little wide.
+    for (int stretch = std::max(kNarrowest, int(base * width / natural)); stretch >= kNarrowest; --stretch) {
+        fitted.setStretch(stretch);
+        if (QFontMetricsF(fitted).horizontalAdvance(text) <= width)
+            break;
+    }
+    return fitted;
 }

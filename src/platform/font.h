@@ -35,3 +35,8 @@ private:
     QColor m_colour = Qt::black;
     bool m_bold = false;
 };
+
+// The font condensed just enough for `text` to take no more than `width` pixels, as a narrower face
+// would draw it, down to 75 % of its width; the font itself where the text fits. The faces standing
+// in for those the windows were designed with are a few per cent wider: their captions are drawn so.
+QFont FittedFont(const QFont& font, const QString& text, int width);

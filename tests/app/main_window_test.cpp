@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 
+#include "platform/actions.h"
+#include "platform/controls.h"
 #include "platform/screen_fonts.h"
 #include "support/program.h"
 
@@ -32,10 +36,10 @@ const Placement kPlacements[] = {
     {"ActionToolBar2", "Panel1", {4, 0, 666, 29}},  {"ToolBar1", "Panel1", {4, 27, 423, 23}},
     {"ActionToolBar1", "Panel1", {404, 26, 301, 25}}, {"Label3", "Panel1", {10, 57, 171, 21}},
     {"Label2", "Panel1", {195, 61, 32, 17}},        {"EdFNInst", "Panel1", {233, 54, 25, 24}},
-    {"UpDown2", "Panel1", {258, 54, 16, 24}},       {"Label1", "Panel1", {274, 61, 31, 17}},
+    {"UpDown2", "Panel1", {258, 54, 16, 24}},       {"Label1", "Panel1", {277, 61, 31, 17}},
     {"EdFNI", "Panel1", {311, 54, 38, 24}},         {"Label4", "Panel1", {389, 57, 134, 21}},
     {"Label5", "Panel1", {546, 61, 32, 17}},        {"EdFInst", "Panel1", {584, 54, 25, 24}},
-    {"UpDown1", "Panel1", {609, 54, 16, 24}},       {"Label6", "Panel1", {627, 61, 31, 17}},
+    {"UpDown1", "Panel1", {609, 54, 16, 24}},       {"Label6", "Panel1", {628, 61, 31, 17}},
     {"EdFI", "Panel1", {664, 54, 41, 24}},          {"ToolButton2", "ToolBar1", {0, 0, 195, 23}},
     {"ToolButton3", "ToolBar1", {195, 0, 6, 23}},   {"ToolButton1", "ToolBar1", {201, 0, 191, 23}},
     {"ToolButton4", "ToolBar1", {392, 0, 4, 23}},
@@ -162,4 +166,62 @@ TEST_F(ProgramTest, EveryVisibleButtonTakesClicksWhereverItCanBeSeen)
             }
         }
     }
+}
+
+namespace {
+
+// Whether any pixel of the picture's column `x` differs from its own top pixel (the background) by
+// more than antialiasing noise.
+bool inkInColumn(const QImage& picture, int x)
+{
+    const QRgb ground = picture.pixel(x, 0);
+    for (int y = 1; y < picture.height(); ++y) {
+        const QRgb here = picture.pixel(x, y);
+        if (std::abs(qRed(here) - qRed(ground)) + std::abs(qGreen(here) - qGreen(ground)) +
+                std::abs(qBlue(here) - qBlue(ground)) >
+            96)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The faces standing in for those the windows were designed with are a little wider: each caption
+// still fits its control, by its measure and by what is drawn (nothing reaches the right edge).
+TEST_F(ProgramTest, EveryCaptionFitsItsControl)
+{
+    Form2->show();
+    int checked = 0;
+    for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        for (TLabel* label : form->findChildren<TLabel*>()) {
+            if (label->text().isEmpty() || !label->isVisible())
+                continue;
+            SCOPED_TRACE(label->objectName().toStdString());
+            const qreal width = QFontMetricsF(label->captionFont()).horizontalAdvance(label->text());
+            EXPECT_LE(width, label->contentsRect().width());
+            EXPECT_FALSE(inkInColumn(label->grab().toImage(), label->width() - 1));
+            ++checked;
+        }
+        for (TSpeedButton* button : form->findChildren<TSpeedButton*>()) {
+            if (button->text().isEmpty() || !button->isVisible())
+                continue;
+            SCOPED_TRACE(button->objectName().toStdString());
+            // The picture, 4 pixels, the caption, inside an edge of 2 pixels each side.
+            const qreal width = QFontMetricsF(button->captionFont()).horizontalAdvance(button->text());
+            EXPECT_LE(button->iconSize().width() + 4 + width, button->width() - 4);
+            const QImage drawn = button->grab().toImage();
+            EXPECT_FALSE(inkInColumn(drawn, button->width() - 2) || inkInColumn(drawn, button->width() - 1));
+            ++checked;
+        }
+        for (QToolButton* button : form->findChildren<QToolButton*>()) {
+            if (qobject_cast<TSpeedButton*>(button) || button->text().isEmpty() || !button->isVisible())
+                continue;
+            SCOPED_TRACE(button->text().toStdString());
+            // Drawn by Qt's style, with its own margins: by what is drawn only.
+            EXPECT_FALSE(inkInColumn(button->grab().toImage(), button->width() - 1));
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 25) << "every caption of both windows was looked at";
 }
