@@ -20,7 +20,7 @@ declare -A layout=(
     [ActionToolBar1]="938 36 301 25"
     [SpeedButton1]="407 37 114 25"
     [ToolButton1]="739 37 191 23"
-    [SampleWindow]="660 131 697 686"
+    [SampleWindow]="583 131 697 686"
 )
 
 # start_program EXE GRAB [FOLDER]: starts Glyvarin in FOLDER (a fresh temporary folder by default),

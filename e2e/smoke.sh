@@ -1,5 +1,6 @@
 # Starts Glyvarin, checks its main window, chooses another family in the installed list and sees the
-# character grid change, shows and hides the sample window, and quits through the exit button.
+# character grid change, shows the sample window (inside the screen) and hides it, and quits through
+# the exit button.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
@@ -20,7 +21,10 @@ kill -0 "$program_pid" || fail "the program ended after choosing a family in the
 
 # "Voir ou cacher l'exemple", the last item of the tool bar at the panel's top right.
 click_control ActionToolBar1 -30 12
-wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window did not show"
+sample=$(wait_for_window '^Vous pouvez sauvegarder cet exemple') || fail "the sample window did not show"
+# Designed at 660, 131 for a wider screen: on this 1280-pixel one it stands just inside the right edge.
+eval "$(xdotool getwindowgeometry --shell "$sample")"
+[ "$X,$Y,$WIDTH" = "583,131,697" ] || fail "the sample window is at $X,$Y, ${WIDTH} wide, not at 583,131 inside the screen"
 click_control ActionToolBar1 -30 12
 wait_for_no_window '^Vous pouvez sauvegarder cet exemple' || fail "the sample window did not hide"
 

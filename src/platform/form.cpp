@@ -2,10 +2,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "platform/application.h"
 #include "platform/palette.h"
+
+#include <algorithm>
 
 TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -32,11 +36,30 @@ void TForm::setFontColor(const QColor& colour)
     setTextColour(this, colour);
 }
 
+QPoint TForm::placeWithin(const QRect& frame, const QRect& available)
+{
+    const auto along = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {along(frame.x(), frame.width(), available.x(), available.width()),
+            along(frame.y(), frame.height(), available.y(), available.height())};
+}
+
 void TForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A restore from minimised comes as a spontaneous show: the window's show event runs once.
-    if (event->spontaneous() || m_shownOnce)
+    if (event->spontaneous())
+        return;
+    QScreen* onScreen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!onScreen)
+        onScreen = screen();
+    if (onScreen) {
+        const QPoint fitted = placeWithin(frameGeometry(), onScreen->availableGeometry());
+        if (fitted != frameGeometry().topLeft())
+            move(fitted);
+    }
+    if (m_shownOnce)
         return;
     m_shownOnce = true;
     if (OnShow)

@@ -6,6 +6,8 @@
 
 // A top-level window with the show and close events of the window library: OnShow runs once, when
 // the program first shows the window and before it appears; OnClose runs when the window closes.
+// Each time the program shows it, a window that would run off its screen's available area (a place
+// designed for a larger screen) is moved just enough to fit.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,10 @@ public:
 
     std::function<void()> OnShow;
     std::function<void()> OnClose;
+
+    // Where a window whose frame lies at `frame` stands on a screen's `available` area: where it is
+    // when it fits; else moved just enough to fit, its top left kept on the area when it is larger.
+    static QPoint placeWithin(const QRect& frame, const QRect& available);
 
 protected:
     void showEvent(QShowEvent* event) override;

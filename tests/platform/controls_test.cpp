@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/edit.h"
+#include "platform/form.h"
 #include "platform/up_down.h"
 
 namespace {
@@ -72,4 +73,36 @@ TEST(Edit, TypedLengthLimitLeavesTextsSetByTheProgramWhole)
     EXPECT_EQ(edit.Text(), QStringLiteral("1234"));
     edit.setText(QStringLiteral("123456"));
     EXPECT_EQ(edit.Text(), QStringLiteral("123456"));
+}
+
+TEST(Form, AWindowRunningOffItsScreenMovesJustEnoughToFit)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        const char* what;
+        QRect frame;
+        QPoint expected;
+    } cases[] = {
+        {"fits: stays where it is", {500, 131, 697, 686}, {500, 131}},
+        {"the sample window's designed place on 1280 x 1024", {660, 131, 697, 686}, {583, 131}},
+        {"the same with a frame", {660, 131, 701, 711}, {579, 131}},
+        {"beyond the bottom", {100, 500, 400, 600}, {100, 424}},
+        {"left of and above the area", {-50, -20, 300, 200}, {0, 0}},
+        {"larger than the area: its top left on it", {0, 0, 1400, 1100}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TForm::placeWithin(c.frame, screen), c.expected) << c.what;
+    // A panel along the top of the screen: the available area begins below it.
+    EXPECT_EQ(TForm::placeWithin({660, 0, 697, 686}, QRect(0, 32, 1280, 992)), QPoint(583, 32));
+
+    // Shown on the test screen (1920 x 1080), a window that fits keeps its place; one that does not moves.
+    TForm fits;
+    fits.setBounds(660, 131, 697, 686);
+    fits.show();
+    EXPECT_EQ(fits.frameGeometry().topLeft(), QPoint(660, 131));
+    TForm runsOff;
+    runsOff.setBounds(1500, 600, 697, 686);
+    runsOff.show();
+    const QRect frame = runsOff.frameGeometry();
+    EXPECT_EQ(frame.topLeft(), QPoint(1920 - frame.width(), 1080 - frame.height()));
 }

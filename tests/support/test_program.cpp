@@ -46,7 +46,7 @@ bool prepareTestRun(int& argc, char** argv)
 
     // CTest passes no environment of its own: the defaults are those of the build.
     const std::pair<const char*, const char*> defaults[] = {
-        {"QT_QPA_PLATFORM", "offscreen"},
+        {"QT_QPA_PLATFORM", GLYVARIN_OFFSCREEN_DEFAULT},
         {"GLYVARIN_SHARED", GLYVARIN_SHARED_DEFAULT},
         {"GLYVARIN_TEST_FONTS", GLYVARIN_TEST_FONTS_DEFAULT},
     };
