@@ -20,6 +20,8 @@ QPrinter& Printer()
 {
     if (!g_printer) {
         g_printer = new QPrinter(QPrinter::HighResolution);
+        // The page set-up's margins at first, as its dialog shows them.
+        g_printer->setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
         // Gone with the application, while the print system it may use is still there.
         qAddPostRoutine([] {
             delete g_printer;

@@ -13,7 +13,8 @@ bool ExecutePrinterSetupDialog();
 
 // The page-setup dialog. It opens on the current printer's paper and orientation, and on OK makes
 // those chosen the current printer's. The values it holds are in hundredths of a millimetre: A4 with
-// 25 mm margins at first, then the paper and margins last shown. Printing uses none of the margins.
+// 25 mm margins at first, then the paper and margins last shown. Printing uses the margins only where
+// the printer has none of its own (a PDF file).
 struct TPageSetupDialog {
     int PageWidth = 21000;
     int PageHeight = 29700;

@@ -215,10 +215,17 @@ void TRichEdit::Print(const QString& title) const
     QPrinter& printer = Printer();
     printer.setDocName(title);
     printer.setFullPage(false);
-    // The page is printed whole, with no margin of its own; the margins chosen in the page set-up stay
-    // the printer's for the next time that dialog opens.
+    // A printer's page is printed whole, its printable area within the printer's own margins, with no
+    // margin of the program's; the margins chosen in the page set-up stay the printer's for the next
+    // time that dialog opens. A PDF file, or a printer that prints to the paper's very edge, has no
+    // margins of its own: there the page set-up's margins are kept, so that the first and last
+    // characters of each line are not lost when the page is printed later. They are the document's
+    // margins on every page, as Qt's own printing of a document has them, so that no line of a page
+    // lies in another page's margin.
     const QPageLayout chosen = printer.pageLayout();
     const auto restore = qScopeGuard([&] { printer.setPageMargins(chosen.margins(), chosen.units()); });
+    const bool edgeToEdge = printer.outputFormat() == QPrinter::PdfFormat || chosen.minimumMargins().isNull();
+    const QMarginsF ownMargins = edgeToEdge ? chosen.margins(QPageLayout::Inch) * kPixelsPerInch : QMarginsF();
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 
     // The document is laid out at the screen's 96 pixels per inch, as it is shown, on pages as large
@@ -228,6 +235,10 @@ void TRichEdit::Print(const QString& title) const
     const std::unique_ptr<QTextDocument> pages(document()->clone());
     QTextFrameFormat root = pages->rootFrame()->frameFormat();
     root.setMargin(0);
+    root.setLeftMargin(ownMargins.left());
+    root.setTopMargin(ownMargins.top());
+    root.setRightMargin(ownMargins.right());
+    root.setBottomMargin(ownMargins.bottom());
     root.setPadding(0);
     pages->rootFrame()->setFrameFormat(root);
     pages->setPageSize(page);

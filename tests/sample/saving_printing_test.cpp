@@ -349,8 +349,11 @@ TEST_F(SavingPrintingTest, ACancelledListSaveLeavesTheListInTheSampleAndAFailedO
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
-TEST_F(SavingPrintingTest, SamplePrintsAsOneJobOverTheWholePrintableAreaOfEachPage)
+TEST_F(SavingPrintingTest, SamplePrintsAsOneJobWithinThePageSetupMarginsOnAPdfFile)
 {
+    // The default sample in a face of ordinary line height (the first family of the list may be a math
+    // face whose line rises far above its text) fits an A4 page within 25 mm margins.
+    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
     Printer().setPageOrientation(QPageLayout::Portrait);
     printTo(QStringLiteral("un.pdf"));
     Form1->ImprimerlExempleauformatRTF1->trigger();
@@ -361,17 +364,21 @@ TEST_F(SavingPrintingTest, SamplePrintsAsOneJobOverTheWholePrintableAreaOfEachPa
     EXPECT_EQ(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("PrinterSetupDialog"));
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("IMPORTANT!")));
 
-    // Margins of the page setup take no part: the text starts at the page's corner. The sample is in a face
-    // of ordinary line height: the first family of the list may be a math face whose line rises far above
-    // its text.
-    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
-    Printer().setPageMargins(QMarginsF(25, 25, 25, 25), QPageLayout::Millimeter);
-    printTo(QStringLiteral("marges.pdf"));
-    Form1->FilePrintSetup1->trigger();
-    const QPointF corner = firstWordCorner(path(QStringLiteral("marges.pdf")));
-    EXPECT_GE(corner.x(), 0);
-    EXPECT_LT(corner.x(), 10) << "points from the left edge";
-    EXPECT_LT(corner.y(), 10) << "points from the top edge";
+    // A PDF file has no hardware margins: the text keeps the page set-up's, 25 mm (70.9 points) at first,
+    // then those chosen.
+    for (const qreal millimetres : {25.0, 10.0}) {
+        if (millimetres != 25.0)
+            Printer().setPageMargins(QMarginsF(millimetres, millimetres, millimetres, millimetres),
+                                     QPageLayout::Millimeter);
+        printTo(QStringLiteral("marges.pdf"));
+        Form1->FilePrintSetup1->trigger();
+        const QPointF corner = firstWordCorner(path(QStringLiteral("marges.pdf")));
+        const qreal points = millimetres * 72 / 25.4;
+        EXPECT_NEAR(corner.x(), points, 3) << millimetres << " mm: points from the left edge";
+        EXPECT_GE(corner.y(), points - 1) << millimetres << " mm: points from the top edge";
+        EXPECT_LT(corner.y(), points + 10) << millimetres << " mm";
+    }
+    Printer().setPageMargins(QMarginsF(), QPageLayout::Millimeter);
 
     // Three pages by the sample's own page breaks, each page's text on its own page.
     fillThreePages();
@@ -433,6 +440,7 @@ TEST_F(SavingPrintingTest, ListsPrintInArialTenAndACancelPrintsNothing)
 TEST_F(SavingPrintingTest, PrintSetupButtonPrintsTheSampleAsItIsAndPageSetupKeepsItsValues)
 {
     Form2->RE->setPlainTextMode(true);
+    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
     printTo(QStringLiteral("bouton.pdf"));
     QTest::mouseClick(Form1->ActionToolBar2->findChild<QToolButton*>(QStringLiteral("FilePrintSetup1Item")),
                       Qt::LeftButton);
@@ -485,7 +493,7 @@ TEST_F(SavingPrintingTest, PagesAndCopiesChosenInThePrintDialogArePrinted)
 }
 
 // What Qt's real page-setup dialog chose stays chosen: its values, the paper and orientation the PDF is
-// printed on, and the margins the dialog opens on again after a print, which prints with none.
+// printed on, and the margins the dialog opens on again after a print.
 TEST_F(SavingPrintingTest, PageSetupChoicesReachThePdfAndStayAfterAPrint)
 {
     const QStringList margins{"topMargin", "leftMargin", "rightMargin", "bottomMargin"};
