@@ -1,5 +1,7 @@
 #include "platform/actions.h"
 
+#include <QShortcutEvent>
+
 #include <QChildEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,8 +80,22 @@ QToolButton* TActionToolBar::addItem(TAction* action, const QString& caption, bo
     sync();
     connect(action, &QAction::changed, button, sync);
     connect(button, &QToolButton::clicked, action, [action] { action->trigger(); });
+    button->installEventFilter(this);
     m_layout->insertWidget(m_layout->count() - 1, button);
     return button;
+}
+
+bool TActionToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt hands an ambiguous mnemonic to each of its controls in turn, but a button that takes no focus
+    // does nothing with it.
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (auto* button = qobject_cast<QToolButton*>(watched); button && button->isEnabled()) {
+            button->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TActionToolBar::addSeparator()

@@ -87,6 +87,11 @@ public:
     void addSeparator();
     void setColorMap(const QColor& bar, const QColor& text, const QColor& disabledText);
 
+protected:
+    // An "&" letter that several controls share gives each, press after press, the keyboard instead
+    // of a click; Space then clicks it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QHBoxLayout* m_layout;
 };

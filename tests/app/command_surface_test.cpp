@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QUrl>
 
@@ -270,4 +272,33 @@ TEST_F(ProgramTest, EditingKeysActOnlyWhereTheyApply)
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
     EXPECT_EQ(list->ItemIndex(), chosen);
+}
+
+// "C&onfigurer l'impression et/ou Imprimer" and "C&ouleur Text" share Alt+O: each press gives the next
+// of them the keyboard and clicks nothing; Space then clicks the one that has it.
+TEST_F(ProgramTest, ASharedAltLetterMovesTheKeyboardFromOneButtonToTheNext)
+{
+    QToolButton* print = Form1->ActionToolBar2->findChild<QToolButton*>(QStringLiteral("FilePrintSetup1Item"));
+    QToolButton* colour = Form1->ActionToolBar1->findChild<QToolButton*>(QStringLiteral("Action3Item"));
+    ASSERT_TRUE(print && colour);
+    Form1->activateWindow();
+    QApplication::setActiveWindow(Form1);
+    Form1->ListInstal->setFocus();
+
+    QList<QWidget*> focused;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        focused.append(QApplication::focusWidget());
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "nothing is clicked";
+    EXPECT_TRUE((focused == QList<QWidget*>{print, colour, print}) || (focused == QList<QWidget*>{colour, print, colour}))
+        << "each press moves on to the other button";
+
+    if (QApplication::focusWidget() != colour)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), colour);
+    boxes.queue(dialogs::Answer::refused());
+    QTest::keyClick(colour, Qt::Key_Space);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, dialogs::Kind::Colour);
 }
