@@ -255,3 +255,32 @@ int TCanvas::TextHeight(const QString& text)
 {
     return QFontMetrics(qfont()).size(Qt::TextSingleLine, text).height();
 }
+
+void DrawFocusRect(QPainter* painter, const QRect& rect)
+{
+    if (rect.width() < 1 || rect.height() < 1)
+        return;
+    QList<QPoint> dots;
+    dots.reserve(rect.width() + rect.height() + 2);
+    // Round the edge, one pixel in two, each pixel once.
+    int step = 0;
+    const auto dot = [&](int x, int y) {
+        if (step++ % 2 == 0)
+            dots.append(QPoint(x, y));
+    };
+    for (int x = rect.left(); x < rect.right(); ++x)
+        dot(x, rect.top());
+    for (int y = rect.top(); y < rect.bottom(); ++y)
+        dot(rect.right(), y);
+    for (int x = rect.right(); x > rect.left(); --x)
+        dot(x, rect.bottom());
+    for (int y = rect.bottom(); y > rect.top(); --y)
+        dot(rect.left(), y);
+    painter->save();
+    painter->setClipping(false);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter->setPen(QPen(Qt::white, 0));
+    painter->drawPoints(dots.constData(), int(dots.size()));
+    painter->restore();
+}

@@ -15,6 +15,10 @@
 class FontFaces;
 class QPainter;
 
+// The focus rectangle of a list entry or a grid cell, as the window library draws it: every other
+// pixel of the rectangle's edge inverted, so that it shows on any colour, whatever the style.
+void DrawFocusRect(QPainter* painter, const QRect& rect);
+
 // A drawing surface with one drawing font and one fill colour, as list boxes hand it to their
 // draw and measure steps. The font stays as the last step left it.
 //

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QImage>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <vector>
@@ -373,13 +372,8 @@ void TListBox::paintEntry(QPainter* painter, const QRect& rect, int index, TOwne
     painter->restore();
     m_canvas.endPaint();
 
-    if (state.focused) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect;
-        frame.backgroundColor = m_canvas.BrushColor();
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, painter, this);
-    }
+    if (state.focused)
+        DrawFocusRect(painter, rect);
 }
 
 QItemSelectionModel::SelectionFlags TListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const

@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/palette.h"
 #include "platform/screen_fonts.h"
+#include "platform/canvas.h"
 #include "platform/system_colors.h"
 
 namespace {
@@ -28,8 +29,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        // The focused cell's rectangle is the grid's own, drawn last, whatever the style draws.
+        QStyleOptionViewItem cell = option;
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, cell, index);
         m_grid->drawCellOver(painter, index.column(), index.row(), option.rect);
+        if (option.state.testFlag(QStyle::State_HasFocus))
+            DrawFocusRect(painter, option.rect.adjusted(1, 1, -1, -1));
     }
 
 private:

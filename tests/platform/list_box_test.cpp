@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -243,4 +245,34 @@ TEST_F(ListBoxTest, EntriesCarryTheirOwnValueThroughSorting)
     list.Clear();
     list.Add(QStringLiteral("new"));
     EXPECT_FALSE(list.Objects(0).isValid()) << "nothing left from before the clear";
+}
+
+// With the keyboard, the chosen entry has a dotted rectangle round it, every other pixel of its edge
+// inverted, whatever the style; without the keyboard, none.
+TEST_F(ListBoxTest, TheFocusedEntryHasADottedRectangleRoundIt)
+{
+    list.setColor(QColor(240, 255, 255));
+    fill(kNames);
+    list.setItemIndex(2);
+    QApplication::setActiveWindow(&list);
+    const QRect entry = list.visualRect(list.model()->index(2, 0));
+    const auto viewport = [&] { return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    list.clearFocus();
+    const QImage without = viewport();
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const QImage with = viewport();
+
+    int inverted = 0;
+    int kept = 0;
+    for (int x = entry.left(); x < entry.right(); ++x) {
+        const QRgb before = without.pixel(x, entry.top());
+        const QRgb now = with.pixel(x, entry.top());
+        (now == (before ^ 0x00FFFFFF) ? inverted : kept) += 1;
+    }
+    EXPECT_NEAR(inverted, entry.width() / 2, 1) << "every other pixel of the top edge inverted";
+    EXPECT_NEAR(kept, entry.width() / 2, 1);
+    EXPECT_EQ(with.pixel(entry.center()), without.pixel(entry.center())) << "nothing inside the edge";
+    const QRect other = list.visualRect(list.model()->index(0, 0));
+    EXPECT_EQ(with.copy(other), without.copy(other)) << "no other entry";
 }

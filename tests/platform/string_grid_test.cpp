@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
@@ -80,4 +81,27 @@ TEST(StringGrid, CtrlCLeavesTheClipboardAsItWas)
     QGuiApplication::clipboard()->setText(QStringLiteral("ÆØ copied before"));
     QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ÆØ copied before"));
+}
+
+// With the keyboard, the current cell has a dotted rectangle inside its edge, whatever the style.
+TEST(StringGrid, TheCurrentCellHasADottedRectangleWithTheKeyboard)
+{
+    TStringGrid grid(nullptr, 4, 4);
+    grid.resize(200, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setCurrentCellQuietly(2, 1);
+    const QRect current = grid.visualRect(grid.model()->index(1, 2)).adjusted(1, 1, -1, -1);
+    const auto viewport = [&] { return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    grid.clearFocus();
+    const QImage without = viewport();
+    grid.setFocus();
+    ASSERT_TRUE(grid.hasFocus());
+    const QImage with = viewport();
+    int inverted = 0;
+    for (int y = current.top(); y < current.bottom(); ++y)
+        inverted += with.pixel(current.left(), y) == (without.pixel(current.left(), y) ^ 0x00FFFFFF) ? 1 : 0;
+    EXPECT_NEAR(inverted, current.height() / 2, 1) << "every other pixel of the left edge inverted";
+    const QRect other = grid.visualRect(grid.model()->index(0, 0));
+    EXPECT_EQ(with.copy(other), without.copy(other));
 }
