@@ -1,10 +1,14 @@
 #include "platform/string_grid.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -32,13 +36,49 @@ public:
         // The focused cell's rectangle is the grid's own, drawn last, whatever the style draws.
         QStyleOptionViewItem cell = option;
         cell.state &= ~QStyle::State_HasFocus;
-        QStyledItemDelegate::paint(painter, cell, index);
+        if (index.data(Qt::DisplayRole).toString() == QLatin1String("\n"))
+            paintLineFeed(painter, cell, index);
+        else
+            QStyledItemDelegate::paint(painter, cell, index);
         m_grid->drawCellOver(painter, index.column(), index.row(), option.rect);
         if (option.state.testFlag(QStyle::State_HasFocus))
             DrawFocusRect(painter, option.rect.adjusted(1, 1, -1, -1));
     }
 
 private:
+    // Qt lays a line feed out as the end of a line, and the cell would show the ellipsis of a text cut
+    // short: the cell shows the face's own glyph for U+000A instead, as for any other character, placed
+    // as a one-character text would be.
+    void paintLineFeed(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+        const QRawFont face = QRawFont::fromFont(cell.font);
+        const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("\n"));
+        if (glyphs.isEmpty())
+            return;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                               .adjusted(style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1, 0, 0, 0);
+        // Centred in whole pixels, as the style centres a line of text.
+        const QFontMetricsF metrics(cell.font);
+        const int top = room.top() + (room.height() - int(metrics.height())) / 2;
+        QGlyphRun run;
+        run.setRawFont(face);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions({QPointF(0, 0)});
+        painter->save();
+        painter->setPen(cell.palette.color(cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled,
+                                           cell.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        painter->drawGlyphRun(QPointF(room.left(), top + metrics.ascent()), run);
+        painter->restore();
+    }
+
     TStringGrid* m_grid;
 };
 

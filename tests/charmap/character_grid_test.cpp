@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "platform/screen_fonts.h"
+#include "support/pictures.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;
@@ -192,4 +193,26 @@ TEST_F(ProgramTest, GridHasAFlatBevelOnItsLeftAndTopEdgesOnly)
         EXPECT_EQ(picture.pixelColor(bevel), shadow) << bevel.x() << "," << bevel.y();
     // No bevel on the right: the white background runs to the edge beside the last column.
     EXPECT_EQ(picture.pixelColor(picture.width() - 1, 200), QColor(Qt::white));
+}
+
+// U+000A is a character like the other control characters: its cell shows the face's own glyph for it
+// (here, as for U+0001, the face's box for characters it lacks), where Qt laid it out as a line break
+// and showed the ellipsis of a cut text.
+TEST_F(ProgramTest, TheLineFeedCellShowsTheFacesGlyphLikeTheOtherControlCharacters)
+{
+    const int dejaVu = Form1->ListInstal->Items().indexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    Form1->ListInstal->setItemIndex(dejaVu);
+    Form1->ListInstalClick();
+    TStringGrid* grid = Form1->SG1;
+    grid->setCurrentCellQuietly(5, 5);
+    const QImage shown = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto cell = [&](int column) {
+        // Inside the grid lines, the same size for each column.
+        return shown.copy(QRect(cellTopLeft(grid, column, 0), QSize(27, 27)));
+    };
+    const QImage lineFeed = cell(10);
+    const QImage startOfHeading = cell(1);
+    ASSERT_GT(testsupport::ink(startOfHeading), 5.0) << "DejaVu Sans draws a box for U+0001";
+    EXPECT_LT(testsupport::difference(lineFeed, startOfHeading), 0.1 * testsupport::ink(startOfHeading));
 }
