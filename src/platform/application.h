@@ -10,6 +10,10 @@ class FontFaces;
 // The application object. Its notify() is the last safety net for an error that escapes a handler;
 // handlers themselves are called through RunHandler(). It owns the program's font faces (the screen font
 // list and the names drawn from face files), which every window's canvas is handed.
+//
+// Qt's dialogs write dates and sizes in the system locale, which Qt reads from the environment once, as
+// the application starts: the application makes that reading French, and gives the user's environment
+// back at once, so that the programs Glyvarin starts find theirs.
 class TApplication : public QApplication {
     Q_OBJECT
 public:

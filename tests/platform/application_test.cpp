@@ -2,6 +2,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
+#include <QDateTime>
+#include <QTreeView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -86,4 +90,44 @@ TEST(OpenFileDialog, IsQtsOwnForOneOrSeveralExistingFiles)
 
     settings.MultiSelect = false;
     EXPECT_EQ(CreateOpenFileDialog(settings, nullptr)->fileMode(), QFileDialog::ExistingFile);
+}
+
+// Qt's dialogs write dates and sizes in French, whatever the user's locale, and the environment the
+// programs Glyvarin starts inherit keeps the user's (the tests run with British dates).
+TEST(OpenFileDialog, ShowsDatesAndSizesInFrenchAndLeavesTheUsersLocaleToOtherPrograms)
+{
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("en_GB.UTF-8"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lettre.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    }
+    TOpenDialog settings;
+    const std::unique_ptr<QFileDialog> dialog = CreateOpenFileDialog(settings, nullptr);
+    dialog->setDirectory(folder.path());
+    dialog->show();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QString date;
+    QString size;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data().toString() == QLatin1String("lettre.txt")) {
+                size = model->index(row, 1, view->rootIndex()).data().toString();
+                date = model->index(row, 3, view->rootIndex()).data().toString();
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(date, QStringLiteral("05/03/2026 14:07"));
+    EXPECT_EQ(size, QStringLiteral("2,00 Kio"));
 }

@@ -54,6 +54,9 @@ bool prepareTestRun(int& argc, char** argv)
         if (qEnvironmentVariableIsEmpty(name))
             qputenv(name, value);
     }
+    // A user whose dates are British, whatever the machine's: the windows must be French all the same,
+    // and the programs they start must find the user's own setting.
+    qputenv("LC_TIME", "en_GB.UTF-8");
     startWatchdog();
     return true;
 }
