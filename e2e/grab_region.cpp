@@ -1,11 +1,12 @@
-// glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink] [PNG]
+// glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink | --darkness] [PNG]
 //
 // Reads a rectangle of the X screen as a person would see it. Prints a fingerprint of its pixels, or
 // with --bands N, cuts it into N bands from top to bottom and prints one character per band: "1" when
 // the band holds a pixel of another colour than the rectangle's bottom right corner (its background),
 // "0" when it is plain; a control's frame, the outer two pixels, is not looked at. With --ink, prints
 // "1" when any pixel of the whole rectangle stands out from its top left pixel by more than
-// antialiasing's faintest grey, "0" when none does. Saves the pixels as PNG when a file
+// antialiasing's faintest grey, "0" when none does. With --darkness, prints how much darker than its
+// top left pixel the rectangle is, in whole black pixels: the ink of dark text on a light ground. Saves the pixels as PNG when a file
 // is named. The end-to-end tests compare fingerprints to see a control change on screen, and count a list's drawn rows
 // with bands.
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +52,16 @@ bool holdsInk(const QImage& pixels)
     return false;
 }
 
+double darkness(const QImage& pixels)
+{
+    const int ground = qGray(pixels.pixel(0, 0));
+    double sum = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            sum += std::max(0, ground - qGray(pixels.pixel(x, y)));
+    return sum / 255;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -63,8 +75,9 @@ int main(int argc, char** argv)
         args.remove(at, 2);
     }
     const bool ink = args.removeAll(QStringLiteral("--ink")) > 0;
+    const bool dark = args.removeAll(QStringLiteral("--darkness")) > 0;
     if (args.size() < 5 || bands < 0) {
-        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink] [PNG]\n", stderr);
+        std::fputs("usage: glyvarin-e2e-grab X Y WIDTH HEIGHT [--bands N | --ink | --darkness] [PNG]\n", stderr);
         return 2;
     }
     const QImage pixels = QGuiApplication::primaryScreen()
@@ -77,6 +90,10 @@ int main(int argc, char** argv)
     }
     if (args.size() > 5 && !pixels.save(args[5]))
         std::fprintf(stderr, "glyvarin-e2e-grab: could not save %s\n", qPrintable(args[5]));
+    if (dark) {
+        std::printf("%.0f\n", darkness(pixels));
+        return 0;
+    }
     if (ink) {
         std::printf("%d\n", holdsInk(pixels) ? 1 : 0);
         return 0;

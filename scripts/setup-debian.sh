@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
     libgtest-dev libgmock-dev
-    fonts-dejavu-core fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
+    fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
     fonts-lyx fonts-oflb-asana-math
     xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
     desktop-file-utils appstream dpkg-dev file debootstrap

@@ -13,7 +13,8 @@ void TForm1::SG1SelectCell(int ACol, int ARow, bool& /*CanSelect*/)
 {
     const auto code = static_cast<quint16>(ACol + ARow * SG1->ColCount());
     ShowCharacterInfo(code);
-    EdZoom->setFontName(SG1->font().family());
+    EdZoom->setFontName(SG1->FontName());
+    EdZoom->setFontStyle(SG1->FontStyle());
     EdZoom->setFontSize(36);
     EdZoom->setText(SG1->Cells(ACol, ARow));
 }

@@ -37,7 +37,9 @@ void TForm1::ListInstalClick()
         return;
     const QString family = ListInstal->Item(selected);
     SG1->setFontName(family);
+    SG1->setFontStyle({});
     Form2->RE->setFontName(family);
+    Form2->RE->setFontStyle({});
     Form2->RE->setFontSize(InstalledSize);
 }
 

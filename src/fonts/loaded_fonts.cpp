@@ -38,8 +38,11 @@ void TForm1::FileOpen1Accept()
             continue;
         }
         ListEnCours->setObjects(i, registration);
-        // The file's own first face, not whatever family a listing of every font would name last.
-        if (const QStringList families = FontFileFamilies(registration); !families.isEmpty())
+        // The file's own first face, by the name Windows gives it ("DejaVu Sans Light" for DejaVu Sans
+        // ExtraLight), not whatever family a listing of every font would name last.
+        if (const std::optional<TFontFileFace> face = FontFileFace(registration))
+            LastFaceName = face->name;
+        else if (const QStringList families = FontFileFamilies(registration); !families.isEmpty())
             LastFaceName = families.first();
         ListNonInstal->setItemHeight(RowHeightFor(LoadedSize));
         ListNonInstal->AddObject(LastFaceName, path);
@@ -64,13 +67,13 @@ void TForm1::ReleaseLoadedFonts()
 {
     // The faces the grid and the sample show stay drawable: a file of theirs is withheld, out of the
     // installed list, until a later release finds them shown no more.
-    const QStringList shown{SG1->font().family(), Form2->RE->Font().Name()};
+    const QStringList shown{SG1->FontName(), SG1->font().family(), Form2->RE->Font().Name()};
     // Only files that registered are unregistered: a failed file was reported when it failed.
     for (int i = 0; i < ListEnCours->Count(); ++i) {
         const QVariant registration = ListEnCours->Objects(i);
         if (!registration.isValid())
             continue;
-        const QStringList families = FontFileFamilies(registration.toInt());
+        const QStringList families = FontFileNames(registration.toInt());
         if (std::any_of(shown.begin(), shown.end(),
                         [&](const QString& family) { return families.contains(family, Qt::CaseInsensitive); }))
             WithholdFontFile(registration.toInt());
@@ -88,7 +91,9 @@ void TForm1::ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState
     ListNonInstal->setItemHeight(RowHeightFor(LoadedSize));
     TCanvas* canvas = ListNonInstal->Canvas();
     canvas->FillRect(Rect);
+    // Each entry in its own file's face: its name, and the styles that tell it from the faces of that name.
     canvas->Font().setName(ListNonInstal->Item(Index));
+    canvas->Font().setStyle(FontFileStyle(ListNonInstal->Objects(Index).toString()));
     canvas->Font().setSize(LoadedSize);
     canvas->TextOut(Rect.left() + 1, Rect.top() + 1, ListNonInstal->Item(Index));
 }
@@ -99,8 +104,11 @@ void TForm1::ListNonInstalClick()
     if (selected < 0)
         return;
     const QString family = ListNonInstal->Item(selected);
+    const TFontStyles style = FontFileStyle(ListNonInstal->Objects(selected).toString());
     SG1->setFontName(family);
+    SG1->setFontStyle(style);
     Form2->RE->setFontName(family);
+    Form2->RE->setFontStyle(style);
     Form2->RE->setFontSize(LoadedSize);
     Form2->RE->setDefaultColor(Qt::black);
 }

@@ -64,9 +64,16 @@ void TEdit::setFontAndColor(const QFont& font, const QColor& colour)
 
 void TEdit::setFontName(const QString& family)
 {
+    m_faceName = family;
     QFont changed = font();
-    changed.setFamily(InstalledFamily(family));
+    ApplyFace(changed, m_faceName, m_faceStyle);
     setFont(changed);
+}
+
+void TEdit::setFontStyle(const TFontStyles& style)
+{
+    m_faceStyle = style;
+    setFontName(m_faceName.isEmpty() ? font().family() : m_faceName);
 }
 
 void TEdit::setFontSize(int points)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/font.h"
+
 // A single-line edit box. OnChange comes on every change of its text: typing, pasting, undoing,
 // a spinner's step, or the program setting a different text.
 class TEdit : public QLineEdit {
@@ -22,6 +24,7 @@ public:
     void setFontAndColor(const QFont& font, const QColor& colour);
 
     void setFontName(const QString& family);
+    void setFontStyle(const TFontStyles& style);
     // Size in points at 96 dpi.
     void setFontSize(int points);
     // The edit keeps its selection while another control has the keyboard focus.
@@ -45,4 +48,6 @@ private:
     bool m_numbersOnly = false;
     int m_maxTyped = 0;
     bool m_keepSelection = false;
+    QString m_faceName;
+    TFontStyles m_faceStyle;
 };

@@ -33,14 +33,30 @@ void TFont::setSize(int points)
     m_height = HeightFromSize(points);
 }
 
+void ApplyFace(QFont& font, const QString& name, const TFontStyles& style)
+{
+    if (const std::optional<TLoadedFace> loaded = LoadedFace(name, style)) {
+        // The face by its style name. Counted bold from 600 on, as Windows counts it, but asked no
+        // heavier: Qt makes a face it does not flag bold bolder still when asked for 700.
+        font.setFamily(loaded->family);
+        font.setStyleName(loaded->styleName);
+        font.setWeight(style.bold ? QFont::DemiBold : QFont::Normal);
+    } else {
+        font.setFamily(InstalledFamily(name));
+        font.setStyleName(QString());
+        font.setBold(style.bold);
+    }
+    font.setItalic(style.italic);
+}
+
 QFont TFont::toQFont(bool ownGlyphsOnly) const
 {
-    QFont font(InstalledFamily(m_name));
+    QFont font;
+    ApplyFace(font, m_name, Style());
     if (m_height != 0)
         font.setPixelSize(std::abs(m_height));
     else
         font.setPixelSize(QFontInfo(QGuiApplication::font()).pixelSize());
-    font.setBold(m_bold);
     font.setStyleStrategy(ownGlyphsOnly ? QFont::NoFontMerging : QFont::PreferDefault);
     return font;
 }

@@ -4,6 +4,13 @@
 #include <QFont>
 #include <QString>
 
+// The styles of a font that choose its face: bold and italic.
+struct TFontStyles {
+    bool bold = false;
+    bool italic = false;
+    bool operator==(const TFontStyles&) const = default;
+};
+
 // A font object of the window library: a face name, a height in pixels (negative for the character
 // height, as sizes give it), a colour and a style. Sizes are points at 96 dpi.
 class TFont {
@@ -21,6 +28,14 @@ public:
     void setColor(const QColor& colour) { m_colour = colour; }
     bool Bold() const { return m_bold; }
     void setBold(bool bold) { m_bold = bold; }
+    bool Italic() const { return m_italic; }
+    void setItalic(bool italic) { m_italic = italic; }
+    TFontStyles Style() const { return {m_bold, m_italic}; }
+    void setStyle(const TFontStyles& style)
+    {
+        m_bold = style.bold;
+        m_italic = style.italic;
+    }
 
     // The Qt font for drawing and measuring, in the installed family that stands for the name. A
     // height of 0 asks for the platform's default height. With `ownGlyphsOnly`, characters the face
@@ -34,7 +49,13 @@ private:
     int m_height = 0;
     QColor m_colour = Qt::black;
     bool m_bold = false;
+    bool m_italic = false;
 };
+
+// Makes `font` show the face of that name and styles: a face of a font file loaded for the run that bears
+// the name as Windows names it, by the family and style Qt knows it by; otherwise the installed family
+// that stands for the name, bold and italic as asked.
+void ApplyFace(QFont& font, const QString& name, const TFontStyles& style);
 
 // The font condensed just enough for `text` to take no more than `width` pixels, as a narrower face
 // would draw it, down to 75 % of its width; the font itself where the text fits. The faces standing

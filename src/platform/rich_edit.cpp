@@ -49,6 +49,13 @@ void TRichEdit::setFontName(const QString& family)
     setFontObject(font);
 }
 
+void TRichEdit::setFontStyle(const TFontStyles& style)
+{
+    TFont font = m_font;
+    font.setStyle(style);
+    setFontObject(font);
+}
+
 void TRichEdit::setFontSize(int points)
 {
     TFont font = m_font;

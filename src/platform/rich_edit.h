@@ -17,6 +17,7 @@ public:
 
     const TFont& Font() const { return m_font; }
     void setFontName(const QString& family);
+    void setFontStyle(const TFontStyles& style);
     void setFontSize(int points);
     void setFontHeight(int pixels);
     void setFontColor(const QColor& colour);

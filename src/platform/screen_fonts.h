@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "platform/font.h"
+
 class FontFaces;
 
 // The application's font faces: made by the application object before the windows, and gone with it.
@@ -27,6 +31,23 @@ void NotifyFontChange();
 // gives no font.
 int AddFontFile(const QString& path);
 QStringList FontFileFamilies(int registration);
+// The families a registration brought and the name Windows gives its file's first face.
+QStringList FontFileNames(int registration);
+// The first face of a registered file as Windows names it: the legacy family of its name table ("DejaVu
+// Sans Light" for DejaVu Sans ExtraLight) and its styles; that of the file at a path, regular when no
+// registration has that file. The face shows by that name and styles (ApplyFace).
+struct TFontFileFace {
+    QString name;
+    TFontStyles style;
+};
+std::optional<TFontFileFace> FontFileFace(int registration);
+TFontStyles FontFileStyle(const QString& path);
+// The registered face that bears the name and styles, by the family and style name Qt knows it by.
+struct TLoadedFace {
+    QString family;
+    QString styleName;
+};
+std::optional<TLoadedFace> LoadedFace(const QString& name, const TFontStyles& style);
 bool RemoveFontFile(int registration);
 void RemoveAllFontFiles();
 // A released registration whose faces a window still shows stays drawable, out of the screen font list,

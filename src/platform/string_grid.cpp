@@ -154,10 +154,17 @@ void TStringGrid::setColor(const QColor& colour)
     setRoleColour(this, {QPalette::Window}, sysclr::buttonFace());
 }
 
+void TStringGrid::setFontStyle(const TFontStyles& style)
+{
+    m_faceStyle = style;
+    setFontName(FontName());
+}
+
 void TStringGrid::setFontName(const QString& family)
 {
+    m_faceName = family;
     QFont own = font();
-    own.setFamily(InstalledFamily(family));
+    ApplyFace(own, m_faceName, m_faceStyle);
     own.setResolveMask(QFont::AllPropertiesResolved);
     setFont(own);
     QPalette colours = palette();

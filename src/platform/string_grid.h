@@ -36,7 +36,11 @@ public:
     int RowHeight(int row) const;
     void setColor(const QColor& colour);
     // The grid holds a font of its own from now on: changes of its parent's font no longer reach it.
+    // The face is the one of that name and styles (ApplyFace).
     void setFontName(const QString& family);
+    void setFontStyle(const TFontStyles& style);
+    QString FontName() const { return m_faceName.isEmpty() ? font().family() : m_faceName; }
+    TFontStyles FontStyle() const { return m_faceStyle; }
     // Rows and columns resizable by dragging their grid lines.
     void setSizing(bool allowed) { m_sizing = allowed; }
     // A flat lowered bevel on the given edges: one pixel of the button-shadow colour, inside which
@@ -82,6 +86,8 @@ private:
     void stepTowardsPointer();
 
     TCanvas m_canvas;
+    QString m_faceName;
+    TFontStyles m_faceStyle;
     Qt::Edges m_bevel;
     bool m_sizing = false;
     bool m_normalWhenDisabled = false;

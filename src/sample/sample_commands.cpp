@@ -25,8 +25,10 @@ void TForm1::SpeedButton1Click()
         return;
     TRichEdit* RE = Form2->RE;
     RE->LoadFromFile(OTFD->Files.value(0));
-    if (const int selected = ListInstal->ItemIndex(); selected >= 0)
+    if (const int selected = ListInstal->ItemIndex(); selected >= 0) {
         RE->setFontName(ListInstal->Item(selected));
+        RE->setFontStyle({});
+    }
     RE->setFontSize(InstalledSize);
     Form2->Show();
     ShowMessage(QStringLiteral("Vous pouvez cliquer sur 1 police installées pour voir l'exemple."));

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QRawFont>
+#include <QGlyphRun>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QFile>
@@ -339,6 +342,106 @@ TEST_F(ProgramTest, FilesDroppedOnEitherListLoadAsASearchOfThemWould)
     EXPECT_FALSE(testsupport::dragAndDrop(Form1->ListNonInstal->viewport(), QPoint(40, 10), text));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(Form1->ListNonInstal->Count(), 2);
+}
+
+namespace {
+
+// The text drawn with the glyphs of the font file itself, as the loaded list draws an entry: on the list's
+// ground, one pixel in from the row's corner. No font database takes part.
+QImage drawnFromFile(const QString& path, const QString& text, int pixels, const QSize& size, const QColor& ground)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    // Hinted lightly and placed by the design's advances, as the list draws names.
+    const QRawFont raw(path, pixels, QFont::PreferVerticalHinting);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    run.setGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    qreal x = 0;
+    for (const QPointF& advance : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics)) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+    }
+    run.setPositions(positions);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(1, 1 + raw.ascent()), run);
+    return image;
+}
+
+} // namespace
+
+// A loaded file shows its own face, named as Windows names it, in the list, the grid and the sample, even
+// where its family has other faces installed or loaded: DejaVu Sans ExtraLight (Windows: "DejaVu Sans
+// Light"), and URW Gothic's Book and Demi, which Windows names alike and tells apart by weight.
+TEST_F(ProgramTest, ALoadedFileShowsItsOwnFaceByTheNameWindowsGivesIt)
+{
+    const QStringList files{QStringLiteral("faces/DejaVuSans-ExtraLight.ttf"), QStringLiteral("faces/URWGothic-Book.otf"),
+                            QStringLiteral("faces/URWGothic-Demi.otf")};
+    search(boxes, files);
+    EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList());
+    TListBox* list = Form1->ListNonInstal;
+    ASSERT_EQ(list->Items(), (QStringList{"DejaVu Sans Light", "URW Gothic", "URW Gothic"}));
+    EXPECT_EQ(LastFaceName, QStringLiteral("URW Gothic"));
+
+    // Each row by pixels: the name in its own file's glyphs, far from the same name in the other faces.
+    list->setItemIndex(-1);
+    const QImage shown = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor ground = list->palette().color(QPalette::Base);
+    const int pixels = std::abs(HeightFromSize(LoadedSize));
+    // The ink of each row is that of its name in its own file's glyphs, where the regular face of the
+    // family, or the other face of the same name, has far more or far less.
+    const auto inkOf = [](const QImage& image) { return testsupport::ink(image); };
+    QList<double> rowInks;
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(files[row].toStdString());
+        const QRect place = list->visualRect(list->model()->index(row, 0));
+        const double drawn = inkOf(shown.copy(place));
+        const double own = inkOf(drawnFromFile(testFont(files[row]), list->Item(row), pixels, place.size(), ground));
+        ASSERT_GT(own, 30.0);
+        EXPECT_NEAR(drawn, own, 0.1 * own);
+        rowInks.append(drawn);
+    }
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const double regular = inkOf(drawnFromFile(testFont(kSans), list->Item(0), pixels, first.size(), ground));
+    EXPECT_LT(rowInks[0], 0.75 * regular) << "DejaVu Sans Light is not drawn in DejaVu Sans Book";
+    EXPECT_GT(rowInks[2], 1.2 * rowInks[1]) << "the two \"URW Gothic\" rows show Book and Demi";
+
+    // Chosen, each shows its face in the grid and the sample: Qt's own report of the face it drew with,
+    // and the ink of the grid's "A" (lighter than the regular face's for ExtraLight, darker for Demi).
+    const auto gridInk = [] {
+        TStringGrid* grid = Form1->SG1;
+        const QImage picture = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return testsupport::ink(picture.copy(grid->visualRect(grid->model()->index(4, 1)).adjusted(1, 1, -1, -1)));
+    };
+    const auto choose = [&](int row) {
+        list->setItemIndex(row);
+        Form1->ListNonInstalClick();
+    };
+    const struct {
+        int row;
+        const char* style;
+    } chosen[] = {{0, "ExtraLight"}, {1, "Book"}, {2, "Demi"}};
+    QList<double> inks;
+    for (const auto& c : chosen) {
+        choose(c.row);
+        EXPECT_EQ(QFontInfo(Form1->SG1->font()).styleName(), QString::fromLatin1(c.style)) << c.row;
+        EXPECT_EQ(QFontInfo(Form2->RE->font()).styleName(), QString::fromLatin1(c.style)) << c.row;
+        EXPECT_EQ(Form2->RE->Font().Name(), list->Item(c.row)) << "the sample saves the name Windows knows";
+        inks.append(gridInk());
+    }
+    EXPECT_LT(inks[0], 0.8 * inks[1]) << "ExtraLight is lighter than URW Gothic Book";
+    EXPECT_GT(inks[2], 1.15 * inks[1]) << "Demi is darker than Book";
+
+    // An installed family chosen afterwards is regular again.
+    const int dejaVu = Form1->ListInstal->Items().indexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    Form1->ListInstal->setItemIndex(dejaVu);
+    Form1->ListInstalClick();
+    EXPECT_EQ(QFontInfo(Form1->SG1->font()).styleName(), QStringLiteral("Book"));
+    EXPECT_FALSE(Form1->SG1->font().bold());
 }
 
 TEST_F(ProgramTest, LoadedNamesAreDrawnEachInItsOwnFaceByPixels)

@@ -144,6 +144,12 @@ QString FaceListing::installedFamily(const QString& requested)
     const QString key = requested.toCaseFolded();
     if (const auto found = m_standIns.constFind(key); found != m_standIns.cend())
         return *found;
+    for (const NamedFace& face : m_named) {
+        if (face.name.compare(requested, Qt::CaseInsensitive) == 0) {
+            m_standIns.insert(key, face.name);
+            return face.name;
+        }
+    }
 
     QString family = QFontInfo(QGuiApplication::font()).family();
     static const QStringList designFaces{QStringLiteral("segoe ui"), QStringLiteral("tahoma"),
@@ -223,8 +229,25 @@ FaceListing::Files FaceListing::readFiles()
     return faces;
 }
 
+void FaceListing::setNamedFaces(const QList<NamedFace>& faces)
+{
+    m_named = faces;
+    m_standIns.clear();
+}
+
+std::optional<NamedFace> FaceListing::namedFace(const QString& name, bool bold, bool italic) const
+{
+    for (auto face = m_named.crbegin(); face != m_named.crend(); ++face) {
+        if (face->bold == bold && face->italic == italic && face->name.compare(name, Qt::CaseInsensitive) == 0)
+            return *face;
+    }
+    return std::nullopt;
+}
+
 std::optional<FaceFile> FaceListing::faceFileOf(const QString& family)
 {
+    if (const std::optional<NamedFace> named = namedFace(family, false, false))
+        return named->file;
     if (!m_files)
         m_files = readFiles();
     const QString key = family.toCaseFolded();

@@ -36,7 +36,15 @@ public:
 
     // The face Qt shows for the family at its regular weight, upright and at normal width, as fontconfig
     // lists it, application fonts included; none when fontconfig lists no scalable face of that family.
+    // A name a registered face bears as Windows names it, neither bold nor italic there, is that face.
     std::optional<FaceFile> faceFileOf(const QString& family);
+
+    // The faces of the font files registered for the run, by the names they bear (FontFaces keeps them).
+    // A name among them that no installed family bears stands for itself (installedFamily).
+    void setNamedFaces(const QList<NamedFace>& faces);
+    // The registered face that bears the name as Windows names it (ignoring case), as bold and italic as
+    // asked; the last registered of several.
+    std::optional<NamedFace> namedFace(const QString& name, bool bold, bool italic) const;
 
     // Everything is read again at its next use.
     void forget();
@@ -66,6 +74,7 @@ private:
     bool leftOut(const QString& family) const;
 
     Withheld m_withheld;
+    QList<NamedFace> m_named;
     std::optional<QStringList> m_delivered;
     std::optional<QStringList> m_screenFonts;
     QHash<QString, QString> m_standIns; // case-folded requested name to its installed family

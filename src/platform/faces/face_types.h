@@ -12,6 +12,20 @@ struct FaceFile {
     bool operator==(const FaceFile&) const = default;
 };
 
+// A face of a font file registered for the run, by the names it bears: the name Windows gives it (the
+// legacy family of its name table, which holds the style of a face beyond regular, bold and italic, as
+// "DejaVu Sans Light" does), whether Windows counts it bold (a weight of 600 or more) and italic, and the
+// family and style Qt and fontconfig know it by ("DejaVu Sans", "ExtraLight").
+struct NamedFace {
+    QString name;
+    bool bold = false;
+    bool italic = false;
+    QString family;
+    QString style;
+    FaceFile file;
+    bool operator==(const NamedFace&) const = default;
+};
+
 // A text drawn in one face: its coverage (Format_Alpha8, as large as its glyphs' ink, null for a text
 // without ink), where in that picture the text starts on its baseline, its advance, and the face's line
 // metrics at that size, rounded as Qt rounds them. All in pixels.

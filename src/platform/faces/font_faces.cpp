@@ -1,5 +1,8 @@
 #include "platform/faces/font_faces.h"
 
+#include "platform/faces/open_face.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -25,6 +28,12 @@ int FontFaces::addFontFile(const QString& path)
     const int registration = QFontDatabase::addApplicationFont(path);
     if (registration >= 0) {
         m_registered.insert(registration, path);
+        const FreeTypeLibrary library;
+        const FaceFile file{QFile::encodeName(path), 0};
+        if (const OpenFacePtr face = OpenFaceFile(library, file))
+            m_named.insert(registration, NamesOf(*face, file));
+        m_namedOrder.insert(registration, ++m_registrations);
+        listNamed();
         listWithheld(); // the file may give a withheld family anew
     }
     return registration;
@@ -35,9 +44,53 @@ QStringList FontFaces::fontFileFamilies(int registration) const
     return QFontDatabase::applicationFontFamilies(registration);
 }
 
+std::optional<NamedFace> FontFaces::fontFileFace(int registration) const
+{
+    const auto found = m_named.constFind(registration);
+    return found != m_named.cend() ? std::optional(*found) : std::nullopt;
+}
+
+std::optional<NamedFace> FontFaces::fontFileFace(const QString& path) const
+{
+    std::optional<NamedFace> latest;
+    quint64 latestOrder = 0;
+    for (auto registered = m_registered.cbegin(); registered != m_registered.cend(); ++registered) {
+        const quint64 order = m_namedOrder.value(registered.key());
+        if (registered.value() == path && m_named.contains(registered.key()) && order >= latestOrder) {
+            latest = m_named.value(registered.key());
+            latestOrder = order;
+        }
+    }
+    return latest;
+}
+
+QStringList FontFaces::fontFileNames(int registration) const
+{
+    QStringList names = fontFileFamilies(registration);
+    if (const std::optional<NamedFace> face = fontFileFace(registration); face && !names.contains(face->name, Qt::CaseInsensitive))
+        names.append(face->name);
+    return names;
+}
+
+void FontFaces::listNamed()
+{
+    // In the order of registration, so that the last registered of several faces of one name wins.
+    QList<std::pair<quint64, NamedFace>> inOrder;
+    for (auto named = m_named.cbegin(); named != m_named.cend(); ++named)
+        inOrder.append({m_namedOrder.value(named.key()), named.value()});
+    std::sort(inOrder.begin(), inOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<NamedFace> faces;
+    for (const auto& [order, face] : inOrder)
+        faces.append(face);
+    m_listing.setNamedFaces(faces);
+}
+
 bool FontFaces::removeFontFile(int registration)
 {
     m_registered.remove(registration);
+    m_namedOrder.remove(registration);
+    if (m_named.remove(registration) > 0)
+        listNamed();
     if (m_withheld.remove(registration) > 0)
         listWithheld();
     return QFontDatabase::removeApplicationFont(registration);
@@ -47,6 +100,9 @@ void FontFaces::removeAllFontFiles()
 {
     m_registered.clear();
     m_withheld.clear();
+    m_named.clear();
+    m_namedOrder.clear();
+    listNamed();
     listWithheld();
     QFontDatabase::removeAllApplicationFonts();
 }
@@ -62,7 +118,7 @@ void FontFaces::withholdFontFile(int registration)
 void FontFaces::releaseWithheldFontFiles(const QStringList& shown)
 {
     for (const int registration : m_withheld.keys()) {
-        const QStringList families = fontFileFamilies(registration);
+        const QStringList families = fontFileNames(registration);
         const bool stillShown = std::any_of(shown.begin(), shown.end(), [&](const QString& family) {
             return families.contains(family, Qt::CaseInsensitive);
         });

@@ -35,6 +35,13 @@ public:
     int addFontFile(const QString& path);
     // The families a registration brought, its file's first face first.
     QStringList fontFileFamilies(int registration) const;
+    // The names of the first face of a registration's file (NamedFace); none for no such registration.
+    std::optional<NamedFace> fontFileFace(int registration) const;
+    // The same for the registration of the file at `path`, the latest of several.
+    std::optional<NamedFace> fontFileFace(const QString& path) const;
+    // The families a registration brought and the name Windows gives its first face: every name a window
+    // may show its faces by.
+    QStringList fontFileNames(int registration) const;
     // Removes a registration; false when there is no such registration. Qt gives its number to the next
     // registration.
     bool removeFontFile(int registration);
@@ -50,9 +57,14 @@ public:
 private:
     // Tells the listing which families are withheld and which files give them.
     void listWithheld();
+    // Tells the listing the named faces of the registrations.
+    void listNamed();
 
     FaceListing m_listing;
     FaceDrawer m_drawer{m_listing};
     QHash<int, QString> m_registered; // the files of the registrations made here, withheld or not
     QHash<int, QString> m_withheld;   // of those, the withheld ones
+    QHash<int, NamedFace> m_named;    // the first face of each, by its names
+    QHash<int, quint64> m_namedOrder; // when each was registered, Qt giving a removed number again
+    quint64 m_registrations = 0;
 };

@@ -9,6 +9,9 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TYPE1_TABLES_H
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -488,4 +491,63 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
     drawn.origin = -reach.topLeft();
     drawn.blendInLinearLight = open.darkened && !asPaths;
     return drawn;
+}
+
+namespace {
+
+// The legacy family of the name table (name ID 1) as Windows reads it: its Windows entry, in American
+// English where there is one, else in the first language given; else the Macintosh entry in Roman.
+QString WindowsFamilyName(FT_Face face)
+{
+    constexpr FT_UShort kFamily = 1;
+    QString windows;
+    QString macintosh;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName entry;
+        if (FT_Get_Sfnt_Name(face, i, &entry) != 0 || entry.name_id != kFamily || entry.string_len == 0)
+            continue;
+        if (entry.platform_id == TT_PLATFORM_MICROSOFT &&
+            (entry.encoding_id == TT_MS_ID_UNICODE_CS || entry.encoding_id == TT_MS_ID_SYMBOL_CS)) {
+            if (!windows.isEmpty() && entry.language_id != TT_MS_LANGID_ENGLISH_UNITED_STATES)
+                continue;
+            QString name;
+            for (FT_UInt k = 0; k + 1 < entry.string_len; k += 2)
+                name.append(QChar(char16_t(entry.string[k] << 8 | entry.string[k + 1])));
+            windows = name;
+        } else if (entry.platform_id == TT_PLATFORM_MACINTOSH && entry.encoding_id == TT_MAC_ID_ROMAN &&
+                   macintosh.isEmpty()) {
+            macintosh = QString::fromLatin1(reinterpret_cast<const char*>(entry.string), int(entry.string_len));
+        }
+    }
+    return !windows.isEmpty() ? windows : macintosh;
+}
+
+} // namespace
+
+NamedFace NamesOf(const OpenFace& open, const FaceFile& file)
+{
+    const FT_Face face = open.face;
+    NamedFace named;
+    named.file = file;
+    named.family = QString::fromUtf8(face->family_name ? face->family_name : "");
+    named.style = QString::fromUtf8(face->style_name ? face->style_name : "");
+    named.name = WindowsFamilyName(face).trimmed();
+    if (named.name.isEmpty())
+        named.name = named.family; // Type 1 and other faces without a name table
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+        named.bold = os2->usWeightClass >= 600;
+        named.italic = (os2->fsSelection & 1) != 0;
+    } else {
+        named.bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        named.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+        // Type 1 faces say their weight in words; FreeType counts only "Bold" and "Black".
+        PS_FontInfoRec info;
+        if (FT_Get_PS_Font_Info(face, &info) == 0 && info.weight) {
+            const QString weight = QString::fromLatin1(info.weight).toLower();
+            for (const char* heavy : {"bold", "black", "heavy", "demi", "semi"})
+                named.bold = named.bold || weight.contains(QLatin1String(heavy));
+        }
+    }
+    return named;
 }

@@ -41,6 +41,9 @@ void PrepareShapingForThreads();
 // The face, or null when the file cannot be read or has no face at that index.
 OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file);
 
+// The names the face bears (NamedFace), for the face at `file`.
+NamedFace NamesOf(const OpenFace& face, const FaceFile& file);
+
 // Drawn here, or Qt's to draw (bitmap faces, embedded bitmaps or colour glyphs, or font settings other than
 // those drawn here).
 FaceKind KindOf(const OpenFace& face);
