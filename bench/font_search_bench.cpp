@@ -1,8 +1,8 @@
 // The font search on the real main window, on Qt's offscreen platform: registering and listing the
 // files of one search (the handler of Ctrl+O's dialog, with the installed list refilled and counted),
 // then the first paint of the loaded list, then the release. The files are renamed copies of a small
-// OpenType font (named .ttf, which the font table does not mind), written into BUILD/bench-fonts/search/. Run through bench/with-extra-fonts.sh to
-// measure with thousands of installed families:
+// OpenType font (named .ttf, which the font table does not mind), written into BUILD/bench-fonts/search/. Run through
+// bench/with-extra-fonts.sh to measure with thousands of installed families:
 //
 //   bench/with-extra-fonts.sh 2000 build-bench/bench/font_search_bench
 #include <benchmark/benchmark.h>
@@ -30,9 +30,8 @@ QStringList searchFiles()
         return files;
     const QString folder = QStringLiteral(GLYVARIN_BENCH_FONTS_DIR "/search");
     const std::string source = GLYVARIN_BENCH_SOURCE_FONT;
-    const auto families =
-        fontcopies::writeManyCopies(fontcopies::FontRenamer(fontcopies::readFile(source)), folder.toStdString(),
-                                    kMostFiles, u"Glyvarin Search");
+    const auto families = fontcopies::writeManyCopies(fontcopies::FontRenamer(fontcopies::readFile(source)),
+                                                      folder.toStdString(), kMostFiles, u"Glyvarin Search");
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
         files.append(QDir(folder).absoluteFilePath(name));
     return files;

@@ -30,12 +30,13 @@ QByteArray noisePng(int side, quint32 seed)
 // cells holds a nested table.
 QByteArray generatedRtf()
 {
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
-                     "{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
-                     "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green90\\blue200;}\n"
-                     "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
-                     "{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}\\listid1}}\n"
-                     "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n\\pard\\plain\n";
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+        "{\\f1\\froman\\fcharset0 Times New Roman;}{\\f2\\fmodern\\fcharset0 Courier New;}}"
+        "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green90\\blue200;}\n"
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}}"
+        "{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}\\listid1}}\n"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\n\\pard\\plain\n";
     rtf.reserve(kFileSize + 1024 * 1024);
     const char* const runs[] = {
         "{\\f0\\fs24 Le vif z\\'e9phyr jubile sur les kumquats du clown gracieux. }",
@@ -63,9 +64,10 @@ QByteArray generatedRtf()
         } else if (paragraph % 40 == 39) {
             const char* row = "\\trowd\\clbrdrt\\brdrs\\brdrw10\\cellx3000\\clbrdrt\\brdrs\\brdrw10\\cellx6000\n";
             rtf.append(row).append("\\pard\\intbl\\itap1 Nom\\cell\\pard\\intbl\\itap1 Valeur\\cell\\row\n");
-            rtf.append(row).append("\\pard\\intbl\\itap1 Alpha\\cell\\pard\\intbl\\itap2 un\\nestcell\\pard\\intbl\\itap2 deux"
-                                   "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}"
-                                   "\\pard\\intbl\\itap1 fin\\cell\\row\n\\pard\n");
+            rtf.append(row).append(
+                "\\pard\\intbl\\itap1 Alpha\\cell\\pard\\intbl\\itap2 un\\nestcell\\pard\\intbl\\itap2 deux"
+                "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}"
+                "\\pard\\intbl\\itap1 fin\\cell\\row\n\\pard\n");
         }
     }
     rtf.append('}');

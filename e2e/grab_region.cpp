@@ -6,9 +6,9 @@
 // "0" when it is plain; a control's frame, the outer two pixels, is not looked at. With --ink, prints
 // "1" when any pixel of the whole rectangle stands out from its top left pixel by more than
 // antialiasing's faintest grey, "0" when none does. With --darkness, prints how much darker than its
-// top left pixel the rectangle is, in whole black pixels: the ink of dark text on a light ground. Saves the pixels as PNG when a file
-// is named. The end-to-end tests compare fingerprints to see a control change on screen, and count a list's drawn rows
-// with bands.
+// top left pixel the rectangle is, in whole black pixels: the ink of dark text on a light ground. Saves the pixels as
+// PNG when a file is named. The end-to-end tests compare fingerprints to see a control change on screen, and count a
+// list's drawn rows with bands.
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>

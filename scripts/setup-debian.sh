@@ -10,7 +10,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 woff-tools woff2 eot-utils t1utils
     fonts-lyx fonts-oflb-asana-math
     xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
-    desktop-file-utils appstream dpkg-dev file debootstrap
+    desktop-file-utils appstream dpkg-dev file debootstrap clang-format
 )
 for option in "$@"; do
     case $option in

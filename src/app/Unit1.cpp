@@ -250,11 +250,12 @@ void TForm1::createCommands()
     FileOpen1->Dialog.HideReadOnly = true;
     FileOpen1->Dialog.MultiSelect = true;
     FileOpen1->Dialog.Resizable = true;
-    FilePrintSetup1 = describe(new TFilePrintSetup(ActionManager1, QStringLiteral("Configurer l'impression et/ou Imprime")),
-                               "FilePrintSetup1", 2, file);
+    FilePrintSetup1 =
+        describe(new TFilePrintSetup(ActionManager1, QStringLiteral("Configurer l'impression et/ou Imprime")),
+                 "FilePrintSetup1", 2, file);
     FilePrintSetup1->setHint(QStringLiteral("Configurer l'impression"));
-    FilePageSetup1 = describe(new TFilePageSetup(ActionManager1, QStringLiteral("Configurer la page")), "FilePageSetup1",
-                              3, file);
+    FilePageSetup1 =
+        describe(new TFilePageSetup(ActionManager1, QStringLiteral("Configurer la page")), "FilePageSetup1", 3, file);
     Action1 = command("Action1", QStringLiteral("Voir ou cacher l'exemple"), 34, QString());
     Action1->setHint(QStringLiteral("Voir ou cacher la fenêtre Exemple"));
 
@@ -293,8 +294,8 @@ void TForm1::createCommands()
                         "ToolButton1");
     ToolButton1->setGeometry(201, 0, 191, 23);
     PopupMenu1 = named(new TPopupMenu(this), "PopupMenu1");
-    N11 = named(PopupMenu1->addItem(QStringLiteral("Sauvegarder l'Exemple au format RTF"), ImgList->picture(34)),
-                "N11");
+    N11 =
+        named(PopupMenu1->addItem(QStringLiteral("Sauvegarder l'Exemple au format RTF"), ImgList->picture(34)), "N11");
     N21 = named(PopupMenu1->addItem(QStringLiteral("Sauve la liste des polices non installées"), ImgList->picture(57)),
                 "N21");
     N31 = named(PopupMenu1->addItem(QStringLiteral("Sauve la liste des polices installées"), ImgList->picture(57)),
@@ -306,9 +307,9 @@ void TForm1::createCommands()
                         "ToolButton2");
     ToolButton2->setGeometry(0, 0, 195, 23);
     PopupMenu2 = named(new TPopupMenu(this), "PopupMenu2");
-    ImprimerlExempleauformatRTF1 = named(
-        PopupMenu2->addItem(QStringLiteral("Imprimer l'Exemple au format RTF"), ImgList->picture(34)),
-        "ImprimerlExempleauformatRTF1");
+    ImprimerlExempleauformatRTF1 =
+        named(PopupMenu2->addItem(QStringLiteral("Imprimer l'Exemple au format RTF"), ImgList->picture(34)),
+              "ImprimerlExempleauformatRTF1");
     Imprimelalistedespolicesnoninstalles1 =
         named(PopupMenu2->addItem(QStringLiteral("Imprime la liste des polices non installées"), ImgList->picture(57)),
               "Imprimelalistedespolicesnoninstalles1");
@@ -348,8 +349,8 @@ void TForm1::createCommands()
 
 void TForm1::setTabOrder()
 {
-    QWidget* const order[] = {ListEnCours, ListInstal, ListNonInstal, SG1,  EdFI,  EdFNI,  EdFNInst,
-                              EdFInst,     ToolButton2, ToolButton1,  SG2,  MemSel, EdZoom};
+    QWidget* const order[] = {ListEnCours, ListInstal,  ListNonInstal, SG1, EdFI,   EdFNI, EdFNInst,
+                              EdFInst,     ToolButton2, ToolButton1,   SG2, MemSel, EdZoom};
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

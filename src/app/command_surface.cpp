@@ -24,8 +24,8 @@ QString HelpPage()
     const QString inStartFolder = StartFolder + QLatin1Char('/') + QLatin1String(kHelpPage);
     if (QFileInfo(inStartFolder).isFile())
         return inStartFolder;
-    const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/glyvarin/") +
-                              QLatin1String(kHelpPage);
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/glyvarin/") + QLatin1String(kHelpPage);
     if (QFileInfo(installed).isFile())
         return QFileInfo(installed).canonicalFilePath();
     const QString inDataFolders = QStandardPaths::locate(QStandardPaths::GenericDataLocation,

@@ -157,8 +157,7 @@ QPixmap LogoPicture()
         motto.setPixelSize(13);
         p.setFont(motto);
         p.setPen(QColor(220, 250, 250));
-        p.drawText(QRect(90, 52, 220, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Visionneuse de polices"));
+        p.drawText(QRect(90, 52, 220, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Visionneuse de polices"));
     });
 }
 

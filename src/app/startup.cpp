@@ -89,9 +89,8 @@ CommandLineFiles filesOnCommandLine(const QStringList& arguments, const QString&
     const QDir folder(currentFolder);
     for (const QString& argument : line.parser.positionalArguments()) {
         // Only "file:" makes an address: any other text, "a:b.ttf" or "#1.ttf" included, is a path.
-        const QString path = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                                 ? QUrl(argument).toLocalFile()
-                                 : argument;
+        const QString path =
+            argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(argument).toLocalFile() : argument;
         given.files.append(QDir::cleanPath(folder.absoluteFilePath(path)));
     }
     return given;

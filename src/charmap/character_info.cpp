@@ -5,10 +5,7 @@ std::array<QString, 5> CharacterInfoTexts(quint16 code)
     const QString decimal = QString::number(code);
     const QString hexadecimal = QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     return {
-        QString(QChar(code)),
-        QStringLiteral("ALT + 0") + decimal,
-        QStringLiteral("U + 00") + hexadecimal,
-        decimal,
+        QString(QChar(code)), QStringLiteral("ALT + 0") + decimal, QStringLiteral("U + 00") + hexadecimal, decimal,
         hexadecimal,
     };
 }

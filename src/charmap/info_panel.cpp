@@ -13,8 +13,8 @@ const QColor kCream(255, 251, 240);
 void TForm1::InitInfoPanel()
 {
     SG2->setColWidth(1, 200);
-    const char* const labels[] = {"Caractère: ",   "Frappe: ", "Code clavier: ", "Valeur Déci: ",
-                                  "Valeur Hexa: ", "Taille: ", "Hauteur: "};
+    const char* const labels[] = {
+        "Caractère: ", "Frappe: ", "Code clavier: ", "Valeur Déci: ", "Valeur Hexa: ", "Taille: ", "Hauteur: "};
     for (int row = 0; row < 7; ++row)
         SG2->setCells(0, row, QString::fromUtf8(labels[row]));
     ShowCharacterInfo(0);

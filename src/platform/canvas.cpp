@@ -109,8 +109,8 @@ bool TCanvas::drawsFromFaceFile(qreal devicePixelRatio) const
 {
     // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, italic, the platform's
     // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
-    return m_faces && !m_font.Bold() && !m_font.Italic() && m_font.Height() != 0 && std::abs(m_font.Height()) <= kLargestDrawnPixelSize &&
-           devicePixelRatio == 1.0;
+    return m_faces && !m_font.Bold() && !m_font.Italic() && m_font.Height() != 0 &&
+           std::abs(m_font.Height()) <= kLargestDrawnPixelSize && devicePixelRatio == 1.0;
 }
 
 void TCanvas::beginGathering(qreal devicePixelRatio)

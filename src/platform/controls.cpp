@@ -61,7 +61,9 @@ void TPanel::setFontAndColor(const QFont& font, const QColor& colour)
     setTextColour(this, colour);
 }
 
-TImage::TImage(QWidget* parent) : QLabel(parent) {}
+TImage::TImage(QWidget* parent) : QLabel(parent)
+{
+}
 
 void TImage::setPicture(const QPixmap& picture)
 {
@@ -130,8 +132,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     }
     if (textWidth > 0) {
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(QRect(x, offset, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                         text());
+        painter.drawText(QRect(x, offset, textWidth + 1, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
     }
 }
 

@@ -44,16 +44,17 @@ void ShowMessage(const QString& text)
 bool MessageDlgConfirm(const QString& text)
 {
     const dialogs::Request request{dialogs::Kind::Confirm, QStringLiteral("Confirmer"), text, {}};
-    return dialogs::ask(request, [&] {
-               QMessageBox box(QMessageBox::Question, request.title, text, QMessageBox::NoButton,
-                               QApplication::activeWindow());
-               QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
-               QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-               box.setDefaultButton(yes);
-               box.setEscapeButton(no);
-               box.exec();
-               return box.clickedButton() == yes ? dialogs::Answer() : dialogs::Answer::refused();
-           })
+    return dialogs::ask(request,
+                        [&] {
+                            QMessageBox box(QMessageBox::Question, request.title, text, QMessageBox::NoButton,
+                                            QApplication::activeWindow());
+                            QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
+                            QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
+                            box.setDefaultButton(yes);
+                            box.setEscapeButton(no);
+                            box.exec();
+                            return box.clickedButton() == yes ? dialogs::Answer() : dialogs::Answer::refused();
+                        })
         .accepted;
 }
 

@@ -15,8 +15,8 @@ enum class Kind { Message, Error, Confirm, OpenFiles, SaveFile, Colour, PrintSet
 struct Request {
     Kind kind = Kind::Message;
     QString title;
-    QString text;   // the message; for a file dialog, the file name it proposes
-    QColor colour;  // for a colour dialog, the colour it opens on
+    QString text;  // the message; for a file dialog, the file name it proposes
+    QColor colour; // for a colour dialog, the colour it opens on
 };
 
 // How a box or dialog was closed: OK (or "&Oui") or not, the full paths chosen in a file dialog (in

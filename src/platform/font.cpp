@@ -11,7 +11,9 @@
 #include "platform/convert.h"
 #include "platform/screen_fonts.h"
 
-TFont::TFont() : m_name(QGuiApplication::font().family()) {}
+TFont::TFont() : m_name(QGuiApplication::font().family())
+{
+}
 
 TFont::TFont(const QString& name, int height, const QColor& colour) : m_name(name), m_colour(colour)
 {

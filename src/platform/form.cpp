@@ -11,7 +11,9 @@
 
 #include <algorithm>
 
-TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+}
 
 void TForm::setBounds(int left, int top, int width, int height)
 {

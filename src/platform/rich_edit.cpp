@@ -121,9 +121,8 @@ template <class Fill> void TRichEdit::refill(Fill fill)
 
 void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
 {
-    refill([&](QTextDocument& text) {
-        m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark);
-    });
+    refill(
+        [&](QTextDocument& text) { m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark); });
 }
 
 void TRichEdit::setLines(const QStringList& lines)

@@ -62,8 +62,9 @@ private:
         const QList<quint32> glyphs = face.glyphIndexesForString(QStringLiteral("\n"));
         if (glyphs.isEmpty())
             return;
-        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
-                               .adjusted(style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1, 0, 0, 0);
+        const QRect room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                .adjusted(style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1, 0, 0, 0);
         // Centred in whole pixels, as the style centres a line of text.
         const QFontMetricsF metrics(cell.font);
         const int top = room.top() + (room.height() - int(metrics.height())) / 2;
@@ -72,9 +73,9 @@ private:
         run.setGlyphIndexes(glyphs);
         run.setPositions({QPointF(0, 0)});
         painter->save();
-        painter->setPen(cell.palette.color(cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled,
-                                           cell.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                       : QPalette::Text));
+        painter->setPen(cell.palette.color(
+            cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled,
+            cell.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
         painter->drawGlyphRun(QPointF(room.left(), top + metrics.ascent()), run);
         painter->restore();
     }
@@ -244,7 +245,8 @@ TStringGrid::GridLine TStringGrid::gridLineAt(const QPoint& point) const
     // A section's grid line is its last pixel.
     for (int column = 0; column < columnCount(); ++column) {
         const int line = columnViewportPosition(column) + columnWidth(column) - 1;
-        if (std::abs(point.x() - line) <= kLineGrip && point.y() < rowViewportPosition(rowCount() - 1) + rowHeight(rowCount() - 1))
+        if (std::abs(point.x() - line) <= kLineGrip &&
+            point.y() < rowViewportPosition(rowCount() - 1) + rowHeight(rowCount() - 1))
             return {Qt::Horizontal, column};
     }
     for (int row = 0; row < rowCount(); ++row) {
@@ -361,14 +363,30 @@ void TStringGrid::keyPressEvent(QKeyEvent* event)
     }
     CursorAction action;
     switch (event->key()) {
-    case Qt::Key_Up: action = MoveUp; break;
-    case Qt::Key_Down: action = MoveDown; break;
-    case Qt::Key_Left: action = MoveLeft; break;
-    case Qt::Key_Right: action = MoveRight; break;
-    case Qt::Key_Home: action = MoveHome; break;
-    case Qt::Key_End: action = MoveEnd; break;
-    case Qt::Key_PageUp: action = MovePageUp; break;
-    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Up:
+        action = MoveUp;
+        break;
+    case Qt::Key_Down:
+        action = MoveDown;
+        break;
+    case Qt::Key_Left:
+        action = MoveLeft;
+        break;
+    case Qt::Key_Right:
+        action = MoveRight;
+        break;
+    case Qt::Key_Home:
+        action = MoveHome;
+        break;
+    case Qt::Key_End:
+        action = MoveEnd;
+        break;
+    case Qt::Key_PageUp:
+        action = MovePageUp;
+        break;
+    case Qt::Key_PageDown:
+        action = MovePageDown;
+        break;
     default:
         QTableWidget::keyPressEvent(event);
         return;

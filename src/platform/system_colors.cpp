@@ -5,6 +5,8 @@
 
 namespace sysclr {
 
+// One line each: the table reads as the list of colours it is.
+// clang-format off
 QColor window() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Base); }
 QColor windowText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Text); }
 QColor buttonFace() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Button); }
@@ -13,5 +15,6 @@ QColor highlight() { return QGuiApplication::palette().color(QPalette::Active, Q
 QColor highlightText() { return QGuiApplication::palette().color(QPalette::Active, QPalette::HighlightedText); }
 QColor menuBar() { return QGuiApplication::palette().color(QPalette::Active, QPalette::Window); }
 QColor activeBorder() { return QColor(180, 180, 180); }
+// clang-format on
 
 } // namespace sysclr

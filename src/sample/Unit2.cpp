@@ -60,8 +60,8 @@ void TForm2::createCommands()
 
     FormatRichEditBold1 = command("FormatRichEditBold1", QStringLiteral("&Gras"), 7, QStringLiteral("Gras"),
                                   QKeySequence(Qt::CTRL | Qt::Key_B));
-    FormatRichEditItalic1 = command("FormatRichEditItalic1", QStringLiteral("Itali&que"), 8,
-                                    QStringLiteral("Italique"), QKeySequence(Qt::CTRL | Qt::Key_I));
+    FormatRichEditItalic1 = command("FormatRichEditItalic1", QStringLiteral("Itali&que"), 8, QStringLiteral("Italique"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_I));
     FormatRichEditUnderline1 = command("FormatRichEditUnderline1", QStringLiteral("Sou&ligné"), 9,
                                        QStringLiteral("Souligné"), QKeySequence(Qt::CTRL | Qt::Key_U));
     for (TAction* style : {FormatRichEditBold1, FormatRichEditItalic1, FormatRichEditUnderline1}) {
@@ -79,8 +79,8 @@ void TForm2::createCommands()
                          QStringLiteral("Coller|Insère le contenu du Presse-papiers"));
     EditSelectAll1 = command("EditSelectAll1", QStringLiteral("&Tout sélectionner"), -1,
                              QStringLiteral("Tout sélectionner|Sélectionne l'intégralité du document"));
-    EditUndo1 = command("EditUndo1", QStringLiteral("&Annuler"), 121,
-                        QStringLiteral("Annuler|Annuler la dernière action"));
+    EditUndo1 =
+        command("EditUndo1", QStringLiteral("&Annuler"), 121, QStringLiteral("Annuler|Annuler la dernière action"));
     Action1 = command("Action1", QStringLiteral("Ouvrir"), 0, QString());
 
     ColorDialog1 = std::make_unique<TColorDialog>();

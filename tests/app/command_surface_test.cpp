@@ -87,8 +87,7 @@ QString writeHelpPage(const QString& folder)
 // The data folders where an installed page is looked for, while it lives.
 class DataFolders {
 public:
-    explicit DataFolders(const QString& folders)
-        : m_dirs(qgetenv("XDG_DATA_DIRS")), m_home(qgetenv("XDG_DATA_HOME"))
+    explicit DataFolders(const QString& folders) : m_dirs(qgetenv("XDG_DATA_DIRS")), m_home(qgetenv("XDG_DATA_HOME"))
     {
         qputenv("XDG_DATA_DIRS", folders.toUtf8());
         qputenv("XDG_DATA_HOME", m_empty.path().toUtf8());
@@ -291,7 +290,8 @@ TEST_F(ProgramTest, ASharedAltLetterMovesTheKeyboardFromOneButtonToTheNext)
         focused.append(QApplication::focusWidget());
     }
     EXPECT_TRUE(boxes.shown().isEmpty()) << "nothing is clicked";
-    EXPECT_TRUE((focused == QList<QWidget*>{print, colour, print}) || (focused == QList<QWidget*>{colour, print, colour}))
+    EXPECT_TRUE((focused == QList<QWidget*>{print, colour, print}) ||
+                (focused == QList<QWidget*>{colour, print, colour}))
         << "each press moves on to the other button";
 
     if (QApplication::focusWidget() != colour)

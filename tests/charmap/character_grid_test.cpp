@@ -99,7 +99,10 @@ TEST_F(ProgramTest, MagnifierFollowsThePointerByTheGridRules)
         QPoint magnifier;
     };
     const Case cases[] = {
-        {{100, 50}, {812, 90}}, {{0, 0}, {712, 40}}, {{-15, 20}, {757, 60}}, {{30, -7}, {742, 52}},
+        {{100, 50}, {812, 90}},
+        {{0, 0}, {712, 40}},
+        {{-15, 20}, {757, 60}},
+        {{30, -7}, {742, 52}},
     };
     for (const Case& c : cases) {
         hover(grid, c.pointer);
@@ -165,8 +168,8 @@ TEST_F(ProgramTest, PressOnAGridLineResizesWithoutEvents)
 TEST_F(ProgramTest, PanelStartsWithCodeZeroAndTheGridFontAndPaintsItsSizeRowsCream)
 {
     TStringGrid* panel = Form1->SG2;
-    const QStringList labels{"Caractère: ", "Frappe: ", "Code clavier: ", "Valeur Déci: ",
-                             "Valeur Hexa: ", "Taille: ", "Hauteur: "};
+    const QStringList labels{
+        "Caractère: ", "Frappe: ", "Code clavier: ", "Valeur Déci: ", "Valeur Hexa: ", "Taille: ", "Hauteur: "};
     const QStringList values{QString(QChar(0)), "ALT + 00", "U + 0000", "0", "00", "10", "-13"};
     for (int row = 0; row < 7; ++row) {
         EXPECT_EQ(panel->Cells(0, row), labels[row]);

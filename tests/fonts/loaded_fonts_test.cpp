@@ -332,7 +332,8 @@ TEST_F(ProgramTest, FilesDroppedOnEitherListLoadAsASearchOfThemWould)
         EXPECT_EQ(Form1->ListEnCours->Count(), 4);
         EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Mono", "Glyvarin Test Serif"}));
         EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("4"));
-        EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans"))) << "the last search's file is released";
+        EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")))
+            << "the last search's file is released";
     }
 
     // A drag of text is refused and changes nothing.
@@ -378,8 +379,8 @@ QImage drawnFromFile(const QString& path, const QString& text, int pixels, const
 // Light"), and URW Gothic's Book and Demi, which Windows names alike and tells apart by weight.
 TEST_F(ProgramTest, ALoadedFileShowsItsOwnFaceByTheNameWindowsGivesIt)
 {
-    const QStringList files{QStringLiteral("faces/DejaVuSans-ExtraLight.ttf"), QStringLiteral("faces/URWGothic-Book.otf"),
-                            QStringLiteral("faces/URWGothic-Demi.otf")};
+    const QStringList files{QStringLiteral("faces/DejaVuSans-ExtraLight.ttf"),
+                            QStringLiteral("faces/URWGothic-Book.otf"), QStringLiteral("faces/URWGothic-Demi.otf")};
     search(boxes, files);
     EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList());
     TListBox* list = Form1->ListNonInstal;

@@ -18,8 +18,10 @@
 TEST(ProgramTitle, IsTheFileNameCutAtTheFirstDotWithTheRestLowered)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/opt/x/MyViewer.exe", "Myviewer"}, {"/usr/bin/Glyvarin", "Glyvarin"},
-        {"glyVARIN.tar.gz", "glyvarin"},    {"/a.b/X", "X"},
+        {"/opt/x/MyViewer.exe", "Myviewer"},
+        {"/usr/bin/Glyvarin", "Glyvarin"},
+        {"glyVARIN.tar.gz", "glyvarin"},
+        {"/a.b/X", "X"},
         {"/tmp/.hidden", ""},
     };
     for (const auto& [path, title] : cases)

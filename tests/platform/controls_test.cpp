@@ -23,9 +23,9 @@ TEST(UpDown, StepsWithinItsRangeFromTheNumberInTheEdit)
 {
     const SpinnerCase cases[] = {
         {"16", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}, "17", 3},
-        {"71", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, "72", 1},   // stops at 72
-        {"6", {Qt::Key_Down, Qt::Key_Down}, "5", 1},             // stops at 5
-        {"100", {Qt::Key_Up}, "17", 1},  // a number beyond the range: the spinner's own position
+        {"71", {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, "72", 1}, // stops at 72
+        {"6", {Qt::Key_Down, Qt::Key_Down}, "5", 1},           // stops at 5
+        {"100", {Qt::Key_Up}, "17", 1},                        // a number beyond the range: the spinner's own position
         {"", {Qt::Key_Down}, "15", 1},
     };
     for (const SpinnerCase& c : cases) {

@@ -134,8 +134,8 @@ TEST_F(ListBoxTest, DrawStepGetsTheListFontAndTheHighlightForTheSelectedEntry)
     list.OnDrawItem = [&](int index, const QRect& rect, TOwnerDrawState state) {
         TCanvas* canvas = list.Canvas();
         facesSeen.append(canvas->Font().Name());
-        EXPECT_EQ(canvas->BrushColor(), state.selected ? list.palette().color(QPalette::Active, QPalette::Highlight)
-                                                       : QColor(240, 255, 255));
+        EXPECT_EQ(canvas->BrushColor(),
+                  state.selected ? list.palette().color(QPalette::Active, QPalette::Highlight) : QColor(240, 255, 255));
         canvas->FillRect(rect);
         canvas->Font().setName(QStringLiteral("DejaVu Serif"));
         canvas->TextOut(rect.left() + 1, rect.top() + 1, list.Item(index));
@@ -149,7 +149,8 @@ TEST_F(ListBoxTest, DrawStepGetsTheListFontAndTheHighlightForTheSelectedEntry)
         EXPECT_EQ(face, list.font().family()) << "the canvas font is reset before each entry";
     EXPECT_EQ(list.Canvas()->Font().Name(), QStringLiteral("DejaVu Serif")) << "and kept after the last one";
     const QPoint inSelected = list.viewport()->mapTo(&list, list.visualRect(list.model()->index(0, 0)).topLeft());
-    EXPECT_EQ(picture.pixelColor(inSelected + QPoint(150, 2)), list.palette().color(QPalette::Active, QPalette::Highlight));
+    EXPECT_EQ(picture.pixelColor(inSelected + QPoint(150, 2)),
+              list.palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 // An entry stays in its row whatever its draw step paints: Qt paints the entry that loses the selection

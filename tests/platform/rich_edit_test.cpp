@@ -130,7 +130,9 @@ TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
     const QString utf16 = folder.filePath(QStringLiteral("utf16.txt"));
     QFile file(utf16);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xFF\xFE" "a\0\r\0b\0", 8));
+    file.write(QByteArray("\xFF\xFE"
+                          "a\0\r\0b\0",
+                          8));
     file.close();
 
     TRichEdit edit(nullptr);
@@ -154,7 +156,9 @@ TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
     edit.SaveToFile(copy);
     QFile written(copy);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 20));
+    EXPECT_EQ(written.readAll(), QByteArray("\xFF\xFE"
+                                            "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0",
+                                            20));
 }
 
 TEST(RichEdit, RtfNamesTheFamilyAskedForNotTheFaceThatStandsForIt)

@@ -207,9 +207,9 @@ TEST_F(SavingPrintingTest, SampleColoursChosenAreSavedInTheRtfAndTheTextColourCo
     const auto colourOf = [](const QByteArray& rtf, const QByteArray& word) {
         const QRegularExpression table(QStringLiteral(R"(\{\\colortbl;((?:\\red\d+\\green\d+\\blue\d+;)*)\})"));
         const QRegularExpressionMatch tableMatch = table.match(QString::fromLatin1(rtf));
-        const QRegularExpressionMatch used =
-            QRegularExpression(QStringLiteral(R"(\\cf(\d+)[^{}]*\s)") + QRegularExpression::escape(QString::fromLatin1(word)))
-                .match(QString::fromLatin1(rtf));
+        const QRegularExpressionMatch used = QRegularExpression(QStringLiteral(R"(\\cf(\d+)[^{}]*\s)") +
+                                                                QRegularExpression::escape(QString::fromLatin1(word)))
+                                                 .match(QString::fromLatin1(rtf));
         if (!tableMatch.hasMatch() || !used.hasMatch())
             return QColor();
         const QStringList entries = tableMatch.captured(1).split(u';', Qt::SkipEmptyParts);

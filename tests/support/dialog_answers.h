@@ -29,7 +29,8 @@ public:
     void queue(const dialogs::Answer& answer) { m_answers.push_back(answer); }
     // Lets the program open the real dialogs while `act` runs, `operate` working the dialog of that type
     // once it is open (it must close it); then answers again.
-    template <class Dialog> void withRealDialog(const std::function<void(Dialog*)>& operate, const std::function<void()>& act);
+    template <class Dialog>
+    void withRealDialog(const std::function<void(Dialog*)>& operate, const std::function<void()>& act);
     // Runs as each box is shown, before it is answered: to see the program's state at that moment.
     void whenShown(std::function<void(const dialogs::Request&)> look) { m_look = std::move(look); }
     const QList<dialogs::Request>& shown() const { return m_shown; }

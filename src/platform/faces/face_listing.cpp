@@ -118,7 +118,7 @@ bool FaceListing::leftOut(const QString& family) const
     const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
         FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.constData(), nullptr), &FcPatternDestroy);
     const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(FcObjectSetBuild(FC_FILE, nullptr),
-                                                                            &FcObjectSetDestroy);
+                                                                             &FcObjectSetDestroy);
     if (!pattern || !wanted)
         return true;
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, pattern.get(), wanted.get()),
@@ -126,8 +126,8 @@ bool FaceListing::leftOut(const QString& family) const
     for (int i = 0; set && i < set->nfont; ++i) {
         FcChar8* file = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file &&
-            !m_withheld.files.contains(QFileInfo(QString::fromUtf8(reinterpret_cast<const char*>(file)))
-                                           .canonicalFilePath()))
+            !m_withheld.files.contains(
+                QFileInfo(QString::fromUtf8(reinterpret_cast<const char*>(file))).canonicalFilePath()))
             return false;
     }
     return true;

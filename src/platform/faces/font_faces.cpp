@@ -67,7 +67,8 @@ std::optional<NamedFace> FontFaces::fontFileFace(const QString& path) const
 QStringList FontFaces::fontFileNames(int registration) const
 {
     QStringList names = fontFileFamilies(registration);
-    if (const std::optional<NamedFace> face = fontFileFace(registration); face && !names.contains(face->name, Qt::CaseInsensitive))
+    if (const std::optional<NamedFace> face = fontFileFace(registration);
+        face && !names.contains(face->name, Qt::CaseInsensitive))
         names.append(face->name);
     return names;
 }

@@ -535,7 +535,8 @@ NamedFace NamesOf(const OpenFace& open, const FaceFile& file)
     named.name = WindowsFamilyName(face).trimmed();
     if (named.name.isEmpty())
         named.name = named.family; // Type 1 and other faces without a name table
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        os2 && os2->version != 0xFFFF) {
         named.bold = os2->usWeightClass >= 600;
         named.italic = (os2->fsSelection & 1) != 0;
     } else {

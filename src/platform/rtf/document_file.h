@@ -55,7 +55,7 @@ QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
 // The encoding that the first bytes of a file announce by their byte-order mark; Ansi without one.
 TextEncoding detectTextEncoding(QByteArrayView bytes);
 
-// The document's paragraphs, each followed by `lineEnd`; a list item begins with its marker and a tab. A line break inside a paragraph counts as
-// a paragraph end, pictures are left out, and an empty last paragraph, the place after the final
-// line end, is not a paragraph of its own.
+// The document's paragraphs, each followed by `lineEnd`; a list item begins with its marker and a tab. A line break
+// inside a paragraph counts as a paragraph end, pictures are left out, and an empty last paragraph, the place after the
+// final line end, is not a paragraph of its own.
 QString documentPlainText(const QTextDocument& document, QStringView lineEnd);

@@ -1243,8 +1243,7 @@ void Reader::openTable()
     // is given back to the paragraph before it, unless that one lies in another frame.
     const QTextBlock current = m_cursor.block();
     const QTextBlock previous = current.previous();
-    if (current.length() == 1 && previous.isValid() &&
-        QTextCursor(previous).currentFrame() == m_cursor.currentFrame())
+    if (current.length() == 1 && previous.isValid() && QTextCursor(previous).currentFrame() == m_cursor.currentFrame())
         m_cursor.deletePreviousChar();
     QTextTable* table = m_cursor.insertTable(1, 1, format);
     m_tables.push_back(TableLevel{table});
@@ -1286,7 +1285,9 @@ void Reader::finishRow(TableLevel& level, const RowDefinition& definition)
             continue;
         QTextTableCellFormat format = cell.format().toTableCellFormat();
         const auto& sides = definition.borders[i];
-        const auto width = [&](int side) { return sides[std::size_t(side)].drawn ? pixelsFromTwips(sides[std::size_t(side)].widthTwips) : 0.0; };
+        const auto width = [&](int side) {
+            return sides[std::size_t(side)].drawn ? pixelsFromTwips(sides[std::size_t(side)].widthTwips) : 0.0;
+        };
         format.setTopBorder(width(0));
         format.setLeftBorder(width(1));
         format.setBottomBorder(width(2));
@@ -1435,9 +1436,9 @@ void Reader::onLevelNoRestart(const Token&, int)
 void Reader::onCollect(const Token&, int collected)
 {
     const Destination where = state().destination;
-    const bool wanted = collected == int(Collected::LevelText) ? where == Destination::ListTable
+    const bool wanted = collected == int(Collected::LevelText)  ? where == Destination::ListTable
                         : collected == int(Collected::ListText) ? where == Destination::Text
-                                                                 : where == Destination::ListTable;
+                                                                : where == Destination::ListTable;
     if (!wanted) {
         state().destination = Destination::Skip;
         return;

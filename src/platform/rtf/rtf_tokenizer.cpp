@@ -17,7 +17,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-
 Token tokenOf(Token::Kind kind)
 {
     Token token;

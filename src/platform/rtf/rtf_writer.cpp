@@ -168,7 +168,7 @@ private:
     QByteArray m_body;
     std::map<std::pair<QString, bool>, int> m_fonts; // family and whether it is a symbol font
     std::vector<std::pair<QString, bool>> m_fontOrder;
-    std::vector<QColor> m_colors; // \colortbl entries after the first, "auto", one
+    std::vector<QColor> m_colors;                  // \colortbl entries after the first, "auto", one
     std::map<const QTextList*, int> m_listNumbers; // each list written as \ls of its number
     std::vector<QTextListFormat> m_listFormats;    // by number - 1
 };
@@ -207,7 +207,8 @@ QByteArray levelDefinition(const QTextListFormat* format, int level)
         }
     }
     QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(numberFormat) + "\\levelnfcn" +
-                     QByteArray::number(numberFormat) + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
+                     QByteArray::number(numberFormat) +
+                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
     appendHexByte(out, int(std::min<qsizetype>(text.size(), 255)));
     QByteArray numbers;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -336,7 +337,9 @@ QByteArray Writer::rowDefinition(const QTextTable* table, int row) const
         const auto side = [&](const char* word, qreal width) {
             const qreal drawn = width > 0 ? width : tableBorder;
             if (drawn > 0)
-                out.append(word).append("\\brdrs\\brdrw").append(QByteArray::number(std::max(1, twipsFromPixels(drawn))));
+                out.append(word)
+                    .append("\\brdrs\\brdrw")
+                    .append(QByteArray::number(std::max(1, twipsFromPixels(drawn))));
         };
         side("\\clbrdrt", cell.topBorder());
         side("\\clbrdrl", cell.leftBorder());

@@ -108,7 +108,9 @@ TEST_F(DocumentFile, TextThatIsNotUtf8IsReadAsWindows1252AndSavedBackByteForByte
 {
     // A French letter of the Windows years: accents, the euro, œ, « », typographic quotes, and the
     // five bytes code page 1252 leaves undefined, which Windows reads as control characters.
-    const QByteArray windows = "\xAB Cr\xE8me br\xFBl\xE9""e \xBB \x80 5, \x9C""uvre \x93ok\x94\r\n"
+    const QByteArray windows = "\xAB Cr\xE8me br\xFBl\xE9"
+                               "e \xBB \x80 5, \x9C"
+                               "uvre \x93ok\x94\r\n"
                                "\x81\x8D\x8F\x90\x9D fin\r\n";
     const QString text = u"« Crème brûlée » € 5, œuvre “ok”\n\u0081\u008D\u008F\u0090\u009D fin\n"_s;
     for (const TextEncoding withoutMark : {TextEncoding::Ansi, TextEncoding::Utf8}) {

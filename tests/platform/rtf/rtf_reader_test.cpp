@@ -415,7 +415,8 @@ TEST(RtfReader, ARowWiderThanItsDefinitionKeepsValidColumnWidths)
 TEST(RtfReader, ACellEdgeBeyondAnyPageIsHeldToTwoHundredInchesAndWrittenBack)
 {
     QTextDocument document;
-    ASSERT_TRUE(rtf::readRtf(R"({\rtf1\trowd\cellx1000\cellx2007777777777777777777777\intbl a\cell b\cell\row})", document));
+    ASSERT_TRUE(
+        rtf::readRtf(R"({\rtf1\trowd\cellx1000\cellx2007777777777777777777777\intbl a\cell b\cell\row})", document));
     QTextTable* table = QTextCursor(document.firstBlock()).currentTable();
     if (!table)
         table = QTextCursor(document.firstBlock().next()).currentTable();
