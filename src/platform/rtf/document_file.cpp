@@ -106,7 +106,7 @@ void setDocumentText(QTextDocument& document, const QString& text)
 QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
 {
     // A byte-order mark is U+FEFF in the file's encoding, written also before an empty text. The
-    // system's narrow encoding gets none, as before any file set an encoding.
+    // system's narrow encoding and Windows-1252 get none, nor does a sample no file has set an encoding for.
     QString text = documentPlainText(document, u"\r\n");
     if (encoding == TextEncoding::Windows1252) {
         // Kept in the file's code page while every character has a byte there; a text that has grown

@@ -59,11 +59,11 @@ enum class Collected { LevelText, ListText, NumberBefore, NumberAfter };
 // empty frame of its goal size; Other (no kind given) is dropped.
 enum class PictureKind { Other, Png, Jpeg, Unsupported };
 
-// What a group carries: it is copied at "{" and dropped at "}".
 // The kinds of characters Word tells apart in a run, each with a font of its own: \loch for ASCII,
 // \hich for the upper half of a single-byte code page, \dbch for double-byte characters.
 enum CharacterClass { LowAnsi, HighAnsi, DoubleByte, kCharacterClasses };
 
+// What a group carries: it is copied at "{" and dropped at "}".
 struct GroupState {
     Destination destination = Destination::Text;
     Destination outsideUpr = Destination::Text;      // where \ud, inside \upr, takes its text
@@ -376,7 +376,7 @@ const std::unordered_map<std::string_view, ControlWord>& controlWords()
         {"list", {&Reader::onList, 0, false}},
         {"listlevel", {&Reader::onListLevel, 0, false}},
         {"levelnfc", {&Reader::onLevelNumberFormat, 0, false}},
-        {"levelnfcn", {&Reader::onLevelNumberFormat, 1, false}},
+        {"levelnfcn", {&Reader::onLevelNumberFormat, 0, false}},
         {"levelstartat", {&Reader::onLevelStart, 0, false}},
         {"levelnorestart", {&Reader::onLevelNoRestart, 0, false}},
         {"leveltext", {&Reader::onCollect, int(Collected::LevelText), true}},
@@ -1409,10 +1409,9 @@ void Reader::onListLevel(const Token&, int)
         ++m_definingLevel;
 }
 
-void Reader::onLevelNumberFormat(const Token& token, int newStyle)
+void Reader::onLevelNumberFormat(const Token& token, int)
 {
     // \levelnfcn comes with \levelnfc and says the same; either will do.
-    (void)newStyle;
     if (state().destination == Destination::ListTable && m_inList && m_definingLevel >= 0)
         m_definingList.levels[std::size_t(m_definingLevel)].numberFormat = token.parameter;
 }

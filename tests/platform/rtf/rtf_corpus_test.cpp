@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QTextDocument>
 
-#include <map>
-
 namespace {
 
 // Runs of white space, line ends included, become one blank; none at either end. LibreOffice puts
@@ -27,15 +25,8 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Files whose text is known to differ from LibreOffice's, each with the reason.
-const std::map<QString, const char*> kKnownDifferences = {};
-
-} // namespace
-
-namespace {
-
-// Every NAME.rtf of the folder reads as NAME.expected.txt says, but for the known differences.
-void expectFolderReadsAsExpected(const QDir& folder, const std::map<QString, const char*>& knownDifferences = {})
+// Every NAME.rtf of the folder reads as NAME.expected.txt says.
+void expectFolderReadsAsExpected(const QDir& folder)
 {
     const QStringList files = folder.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     ASSERT_FALSE(files.isEmpty()) << "no .rtf file in " << folder.path().toStdString();
@@ -49,12 +40,7 @@ void expectFolderReadsAsExpected(const QDir& folder, const std::map<QString, con
         ASSERT_TRUE(rtf::readRtf(readAll(folder.filePath(file)), document)) << file.toStdString();
         const QString actual = folded(rtftest::textOf(document));
 
-        const auto known = knownDifferences.find(name);
-        if (known == knownDifferences.end())
-            EXPECT_EQ(actual, expected) << file.toStdString();
-        else
-            EXPECT_NE(actual, expected) << file.toStdString() << " now matches (" << known->second
-                                        << "): take it off the list of known differences";
+        EXPECT_EQ(actual, expected) << file.toStdString();
     }
 }
 
@@ -66,7 +52,7 @@ TEST(RtfCorpus, EachFileReadsAsLibreOfficeReadsIt)
     const QDir corpus(shared + u"/rtf-corpus");
     if (shared.isEmpty() || !corpus.exists())
         GTEST_SKIP() << "the RTF corpus is absent: set GLYVARIN_SHARED to the folder holding rtf-corpus/";
-    expectFolderReadsAsExpected(corpus, kKnownDifferences);
+    expectFolderReadsAsExpected(corpus);
 }
 
 TEST(RtfFixtures, EachFileReadsAsLibreOfficeReadsIt)
