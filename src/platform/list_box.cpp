@@ -113,6 +113,7 @@ public:
 
 TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this)), m_warmUp(new QTimer(this))
 {
+    m_clock.start();
     m_warmUp->setSingleShot(true);
     m_warmUp->setInterval(0);
     connect(m_warmUp, &QTimer::timeout, this, &TListBox::warmUpSome);
@@ -444,13 +445,16 @@ void TListBox::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const bool paused = !m_sinceTyped.isValid() || m_sinceTyped.elapsed() >= kTypeAheadPauseMs;
+    // The pause is measured between the keys' own times, as the window system stamped them; an event
+    // without a time (made by the program itself) is stamped with the list's clock.
+    const qint64 now = event->timestamp() != 0 ? qint64(event->timestamp()) : m_clock.elapsed();
+    const bool paused = !m_lastTyped || now - *m_lastTyped >= kTypeAheadPauseMs || now < *m_lastTyped;
     const Qt::KeyboardModifiers commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & commandKeys)) {
         if (paused)
             m_typed.clear();
         m_typed.chop(1);
-        m_sinceTyped.start();
+        m_lastTyped = now;
         selectFromTyping(m_typed.isEmpty() ? 0 : findPrefix(m_typed));
         event->accept();
         return;
@@ -460,7 +464,7 @@ void TListBox::keyPressEvent(QKeyEvent* event)
         if (paused)
             m_typed.clear();
         m_typed += text;
-        m_sinceTyped.start();
+        m_lastTyped = now;
         selectFromTyping(findPrefix(m_typed));
         event->accept();
         return;

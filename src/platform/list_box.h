@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/canvas.h"
 
@@ -115,5 +116,6 @@ private:
     QTimer* m_warmUp;
     QList<int> m_toWarm;
     QString m_typed;
-    QElapsedTimer m_sinceTyped;
+    std::optional<qint64> m_lastTyped; // when the last key was typed, in the keys' own milliseconds
+    QElapsedTimer m_clock;
 };

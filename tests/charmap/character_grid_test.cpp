@@ -131,12 +131,11 @@ TEST_F(ProgramTest, DragSelectsEachCellEnteredAndStepsBeyondTheEdge)
     // Held to the left of the grid, the drag steps one column every 60 ms.
     drag(grid, QPoint(-20, cellCentre(grid, 4, 2).y()));
     EXPECT_EQ(Form1->EdZoom->pos(), QPoint(-20 + 772, cellCentre(grid, 4, 2).y() + 40));
-    for (int waited = 0; waited < 1000 && grid->Col() != 0; waited += 20)
-        QTest::qWait(20);
-    EXPECT_EQ(grid->Col(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->Col() == 0; }, 1000));
     EXPECT_EQ(Form1->EdZoom->Text(), QString(QChar(2 * 16)));
     release(grid, QPoint(-20, 10));
     EXPECT_FALSE(Form1->EdZoom->isVisible());
+    // Real time is what is tested here: more than two steps' time passes, and no step comes.
     QTest::qWait(150);
     EXPECT_EQ(grid->Row(), 2);
 }

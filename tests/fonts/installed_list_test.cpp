@@ -120,7 +120,6 @@ TEST_F(ProgramTest, ChoosingAnEntryAppliesItsFamilyToGridAndSampleAtTheInstalled
 
     // Type-ahead: the first entry from the top beginning with the typed letters.
     const QString target = list->Item(list->Count() - 1);
-    QTest::qWait(550);
     QTest::keyClicks(list, target.left(3));
     const QStringList names = list->Items();
     const int expected = static_cast<int>(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -34,6 +35,19 @@ protected:
     }
 
     QPoint centreOf(int index) const { return list.visualRect(list.model()->index(index, 0)).center(); }
+
+    // Types each character as a key the window system stamped: the first at `start` ms, each next one
+    // `gap` ms later.
+    void type(const QString& text, ulong start, ulong gap)
+    {
+        ulong stamp = start;
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            press.setTimestamp(stamp);
+            QApplication::sendEvent(&list, &press);
+            stamp += gap;
+        }
+    }
 
     TListBox list{nullptr};
     QStringList clicked;
@@ -117,9 +131,9 @@ TEST_F(ListBoxTest, TypeAheadJoinsKeysUnderHalfASecondAndBackspaceGoesBack)
     QTest::keyClick(&list, Qt::Key_Backspace);
     EXPECT_EQ(clicked, (QStringList{"Beta", "bravo", "Beta", "Alpha"})) << "an empty prefix selects entry 0";
 
-    QTest::keyClicks(&list, QStringLiteral("al"));
-    QTest::qWait(550);
-    QTest::keyClicks(&list, QStringLiteral("c"));
+    // Keys stamped by the window system 499 ms apart join; 500 ms apart, the second starts anew.
+    type(QStringLiteral("al"), 10'000, 499);
+    type(QStringLiteral("c"), 10'000 + 499 + 500, 0);
     EXPECT_EQ(clicked.mid(4), (QStringList{"Alpha", "Alpha", "charlie"})) << "a pause starts a new prefix";
 
     QTest::keyClicks(&list, QStringLiteral("x"));
@@ -211,7 +225,8 @@ TEST_F(ListBoxTest, IdleTimeDrawsTheNextScreenfulOffScreenAndKeepsTheLastDrawnFa
     ASSERT_LT(lastVisible, 30);
     const QString lastDrawnFace = list.Canvas()->Font().Name();
 
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn.contains(2 * lastVisible); }, 5000));
+    QCoreApplication::processEvents(); // and whatever the warm-up would still do at once
     for (int row = lastVisible + 1; row <= 2 * lastVisible; ++row)
         EXPECT_TRUE(drawn.contains(row)) << row;
     EXPECT_FALSE(drawn.contains(3 * lastVisible + 5)) << "only the next screenful";
