@@ -5,7 +5,7 @@ set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 start_program "$1" "$2"
-sleep 0.5
+wait_until bands_begin ListInstal 10 1 || fail "the installed list shows nothing"
 
 # Name, left, top, width and height from the window's top left (the panel's labels with its offset).
 captions=(

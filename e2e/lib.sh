@@ -98,6 +98,27 @@ widest_window() {
     echo "$best"
 }
 
+# wait_until COMMAND...: runs COMMAND every tenth of a second until it succeeds; fails after ten seconds.
+wait_until() {
+    for _ in $(seq 100); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# shows_other_than NAME FINGERPRINT: whether the control shows something other than that fingerprint.
+shows_other_than() {
+    [ "$(look_at "$1")" != "$2" ]
+}
+
+# bands_begin NAME N MARKS: whether the first of N bands of the control read MARKS (look_at --bands).
+bands_begin() {
+    local bands
+    bands=$(look_at "$1" --bands "$2")
+    [ "${bands:0:${#3}}" = "$3" ]
+}
+
 # wait_for_no_window TITLE_REGEX: waits until no visible window but the main window has that title.
 wait_for_no_window() {
     for _ in $(seq 100); do

@@ -8,7 +8,7 @@ fonts=$3
 program_arguments=("$fonts/faces/URWGothic-Book.otf" "$fonts/faces/URWGothic-Demi.otf"
     "$fonts/faces/DejaVuSans-ExtraLight.ttf")
 start_program "$1" "$2"
-sleep 0.5
+wait_until bands_begin ListNonInstal 27 111 || fail "the loaded list does not show three names"
 
 # Rows of 32 pixels from the list's top, inside its frame.
 row_darkness() {
@@ -16,8 +16,9 @@ row_darkness() {
     "$grab_tool" $((window_x + left + 2)) $((window_y + top + 2 + 32 * $1)) 300 32 --darkness
 }
 # The rows as drawn with no entry chosen: the list chooses its first entry, drawn in the highlight.
+grid_before=$(look_at SG1)
 click_control ListNonInstal 60 $((32 * 2 + 16))
-sleep 0.3
+wait_until shows_other_than SG1 "$grid_before" || true
 book=$(row_darkness 0)
 demi=$(row_darkness 1)
 [ "$book" -gt 50 ] || fail "the first \"URW Gothic\" row is blank ($book)"
@@ -29,14 +30,18 @@ grid_darkness() {
     # The cells of "A" to "O", row 4 of the grid.
     "$grab_tool" $((window_x + left + 2 + 29)) $((window_y + top + 2 + 29 * 4)) $((29 * 15)) 28 --darkness
 }
-click_control ListNonInstal 60 16
-sleep 0.3
+# choose ROW: clicks that row of the loaded list and waits for the grid to change.
+choose() {
+    local before
+    before=$(look_at SG1)
+    click_control ListNonInstal 60 $((32 * $1 + 16))
+    wait_until shows_other_than SG1 "$before" || fail "the grid did not change for row $1"
+}
+choose 0
 grid_book=$(grid_darkness)
-click_control ListNonInstal 60 48
-sleep 0.3
+choose 1
 grid_demi=$(grid_darkness)
-click_control ListNonInstal 60 80
-sleep 0.3
+choose 2
 grid_light=$(grid_darkness)
 [ $((grid_demi * 10)) -gt $((grid_book * 12)) ] || fail "the grid shows Demi as Book ($grid_demi vs $grid_book)"
 [ $((grid_light * 10)) -lt $((grid_book * 8)) ] || fail "the grid shows DejaVu Sans ExtraLight too dark ($grid_light vs $grid_book)"

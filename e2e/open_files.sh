@@ -30,7 +30,7 @@ program_arguments=("$fonts/Police d'essai « accentuée » \"été\".ttf" "$font
 start_program "$1" "$2"
 answer_box '^Glyvarin$' Return || fail "no \"Non Installée\" box came"
 wait_for_no_window '^Glyvarin$' || fail "the \"Non Installée\" box did not close"
-sleep 0.5
+wait_until bands_begin ListNonInstal 27 110 || true
 kill -0 "$program_pid" || fail "the program ended while loading its files"
 
 # Rows of 32 pixels: two names drawn, nothing below them.

@@ -13,7 +13,7 @@ start_program "$1" "$2"
 shown_before=$(look_at SG1) || fail "the screen could not be read"
 click_control ListInstal 20 6
 xdotool type --delay 60 "DejaVu Serif"
-sleep 0.5
+wait_until shows_other_than SG1 "$shown_before" || true
 shown_after=$(look_at SG1 "${TMPDIR:-/tmp}/glyvarin-e2e-grid.png")
 kill -0 "$program_pid" || fail "the program ended after choosing a family in the installed list"
 [ "$shown_before" != "$shown_after" ] ||
