@@ -1,6 +1,5 @@
 #include "platform/application.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -117,22 +116,6 @@ void RunHandler(const std::function<void()>& handler)
     } catch (...) {
         ShowCurrentException();
     }
-}
-
-QString ProgramTitleFromPath(const QString& executablePath)
-{
-    QString name = QFileInfo(executablePath).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot >= 0)
-        name.truncate(dot);
-    if (name.size() > 1)
-        name = name.left(1) + name.mid(1).toLower();
-    return name;
-}
-
-QString ProgramTitle()
-{
-    return ProgramTitleFromPath(QCoreApplication::applicationFilePath());
 }
 
 void installFrenchTranslations()

@@ -32,10 +32,5 @@ void RunHandler(const std::function<void()>& handler);
 // Shows the error box for the exception being handled (inside a catch block).
 void ShowCurrentException();
 
-// The executable's file name cut before its first full stop, every character after the first
-// in lower case: "MyViewer.exe" gives "Myviewer".
-QString ProgramTitleFromPath(const QString& executablePath);
-QString ProgramTitle();
-
 // Qt's own dialogs and buttons speak French.
 void installFrenchTranslations();

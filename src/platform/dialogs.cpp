@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/application.h"
+#include "platform/program_title.h"
 
 namespace dialogs {
 namespace {

@@ -4,12 +4,7 @@
 #include <QFont>
 #include <QString>
 
-// The styles of a font that choose its face: bold and italic.
-struct TFontStyles {
-    bool bold = false;
-    bool italic = false;
-    bool operator==(const TFontStyles&) const = default;
-};
+#include "platform/font_styles.h"
 
 // A font object of the window library: a face name, a height in pixels (negative for the character
 // height, as sizes give it), a colour and a style. Sizes are points at 96 dpi.

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/font.h"
+#include "platform/font_styles.h"
 
 class FontFaces;
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/application.h"
+#include "platform/program_title.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

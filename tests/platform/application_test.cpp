@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
+#include "platform/program_title.h"
 #include "platform/rtf/errors.h"
 #include "support/dialog_answers.h"
 
