@@ -128,13 +128,18 @@ wait_for_no_window() {
     return 1
 }
 
+# has_focus WINDOW: whether the X server gives that window the keyboard.
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
 # answer_box TITLE_REGEX KEY: waits for a box other than the main window, gives it the keyboard and
 # presses KEY in it.
 answer_box() {
     local box
     box=$(wait_for_window "$1") || return 1
     xdotool windowfocus --sync "$box" 2>/dev/null || true
-    sleep 0.2
+    wait_until has_focus "$box" || return 1
     xdotool key "$2"
 }
 
@@ -144,7 +149,7 @@ fill_file_dialog() {
     local dialog
     dialog=$(wait_for_window "$1") || return 1
     xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-    sleep 0.3
+    wait_until has_focus "$dialog" || return 1
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
