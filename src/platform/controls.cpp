@@ -28,7 +28,7 @@ void TLabel::setFontAndColor(const QFont& font, const QColor& colour)
 
 QFont TLabel::captionFont() const
 {
-    return FittedFont(font(), text(), contentsRect().width());
+    return m_caption.font(font(), text(), contentsRect().width());
 }
 
 void TLabel::paintEvent(QPaintEvent* event)
@@ -142,7 +142,7 @@ QFont TSpeedButton::captionFont() const
     if (text().isEmpty())
         return font();
     const int picture = icon().isNull() ? 0 : iconSize().width() + kSpacing;
-    return FittedFont(font(), QString(text()).remove(QLatin1Char('&')), width() - 2 * kEdge - picture);
+    return m_caption.font(font(), QString(text()).remove(QLatin1Char('&')), width() - 2 * kEdge - picture);
 }
 
 void TSpeedButton::setHint(const QString& hint)

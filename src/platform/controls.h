@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/font.h"
+
 // Gives a control or command its name, by which the program's handlers and tests find it.
 template <class Object> Object* named(Object* object, const char* name)
 {
@@ -34,6 +36,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    mutable TFittedCaption m_caption;
 };
 
 // A panel painting its own colour; its children take its font unless they have their own.
@@ -76,6 +81,7 @@ protected:
 
 private:
     bool m_transparent = true;
+    mutable TFittedCaption m_caption;
 };
 
 // A list of 16 x 16 pictures named by index.

@@ -79,3 +79,14 @@ QFont FittedFont(const QFont& font, const QString& text, int width)
     }
     return fitted;
 }
+
+const QFont& TFittedCaption::font(const QFont& font, const QString& text, int width)
+{
+    if (width != m_width || text != m_text || font != m_font) {
+        m_font = font;
+        m_text = text;
+        m_width = width;
+        m_fitted = FittedFont(font, text, width);
+    }
+    return m_fitted;
+}

@@ -56,3 +56,16 @@ void ApplyFace(QFont& font, const QString& name, const TFontStyles& style);
 // would draw it, down to 75 % of its width; the font itself where the text fits. The faces standing
 // in for those the windows were designed with are a few per cent wider: their captions are drawn so.
 QFont FittedFont(const QFont& font, const QString& text, int width);
+
+// FittedFont for one caption, made again only when the font, the text or the width changes: a control
+// asks at each paint.
+class TFittedCaption {
+public:
+    const QFont& font(const QFont& font, const QString& text, int width);
+
+private:
+    QFont m_font;
+    QString m_text;
+    int m_width = -1;
+    QFont m_fitted;
+};

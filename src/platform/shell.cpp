@@ -25,15 +25,10 @@ bool OpenAddress(const QUrl& address)
     return QDesktopServices::openUrl(address);
 }
 
-QString FileOrAddress(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
-
 QStringList DroppedFiles(const QMimeData& data)
 {
     QStringList files;
     for (const QUrl& url : data.urls())
-        files.append(FileOrAddress(url));
+        files.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
     return files;
 }

@@ -18,7 +18,6 @@ bool OpenWithDefaultProgram(const QString& path);
 // Opens a web address with the user's default browser. Returns false when none could be started.
 bool OpenAddress(const QUrl& address);
 
-// The files a drop or a command line names: a local file (a path, or a file: URL as desktops give them)
-// by its path; anything else (a web address) by its text, which no file bears.
-QString FileOrAddress(const QUrl& url);
+// The files a drop names: a local file (a file: URL, as desktops give them) by its path; anything else
+// (a web address) by its text, which no file bears.
 QStringList DroppedFiles(const QMimeData& data);
