@@ -16,7 +16,7 @@
 #include "app/Unit1.h"
 #include "copy_sets.h"
 #include "font_renamer.h"
-#include "platform/application.h"
+#include "platform/services/application.h"
 #include "sample/Unit2.h"
 
 namespace {

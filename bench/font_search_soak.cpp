@@ -10,8 +10,8 @@
 #include "app/Unit1.h"
 #include "copy_sets.h"
 #include "font_renamer.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "platform/services/application.h"
+#include "platform/services/dialogs.h"
 #include "sample/Unit2.h"
 
 namespace {

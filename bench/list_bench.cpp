@@ -15,7 +15,7 @@
 #include <chrono>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
+#include "platform/services/application.h"
 #include "sample/Unit2.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
+#include "platform/services/application.h"
 #include "sample/Unit2.h"
 
 namespace {

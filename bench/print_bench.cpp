@@ -15,9 +15,9 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/printer.h"
+#include "platform/services/application.h"
+#include "platform/services/dialogs.h"
+#include "platform/services/printer.h"
 #include "sample/Unit2.h"
 
 namespace {

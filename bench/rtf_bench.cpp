@@ -1,6 +1,6 @@
 // Whole-file load and save of the sample: a generated 10 MB RTF document (formatted runs, text of
 // several scripts, a few pictures) and a 10 MB UTF-8 text file, read from and written to real files.
-#include "platform/rtf/document_file.h"
+#include "platform/document/document_file.h"
 #include "sample_files.h"
 
 #include <benchmark/benchmark.h>

@@ -13,8 +13,8 @@
 #include <cstdio>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/dialogs.h"
+#include "platform/services/application.h"
+#include "platform/services/dialogs.h"
 #include "sample/Unit2.h"
 #include "sample_files.h"
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the RTF reader: every input is read into a document, the document is written
 // back as RTF, and that RTF is read again, so the writer meets whatever the reader can produce.
-#include "platform/rtf/rtf_reader.h"
-#include "platform/rtf/rtf_writer.h"
+#include "platform/document/rtf/rtf_reader.h"
+#include "platform/document/rtf/rtf_writer.h"
 
 #include <QTextDocument>
 

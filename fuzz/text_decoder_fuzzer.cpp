@@ -2,8 +2,8 @@
 // sample decodes a text file (its byte-order mark deciding, else the encoding the first byte picks),
 // read as a non-RTF file in RTF mode (text or "not text"), and saved as plain text, which must load
 // back as the same text in the same encoding.
-#include "platform/rtf/document_file.h"
-#include "platform/rtf/errors.h"
+#include "platform/document/document_file.h"
+#include "platform/errors/errors.h"
 
 #include <QTextDocument>
 

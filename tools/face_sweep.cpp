@@ -28,12 +28,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/application.h"
-#include "platform/canvas.h"
-#include "platform/convert.h"
+#include "platform/services/application.h"
+#include "platform/controls/canvas.h"
+#include "platform/services/convert.h"
 #include "platform/faces/font_faces.h"
-#include "platform/list_box.h"
-#include "platform/screen_fonts.h"
+#include "platform/controls/list_box.h"
+#include "platform/services/screen_fonts.h"
 
 namespace {
 

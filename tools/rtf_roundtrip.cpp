@@ -4,8 +4,8 @@
 // encoding its byte-order mark announces), then writes the document's plain text (UTF-8, each
 // paragraph ended by LF) and/or the RTF that saving the sample would write. A failed load prints the
 // program's message on standard error and exits with status 1; wrong arguments exit with status 2.
-#include "platform/rtf/document_file.h"
-#include "platform/rtf/errors.h"
+#include "platform/document/document_file.h"
+#include "platform/errors/errors.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 #include <QKeySequence>
 
 #include "app/pictures.h"
-#include "platform/screen_fonts.h"
+#include "platform/services/screen_fonts.h"
 #include "sample/Unit2.h"
-#include "platform/system_colors.h"
+#include "platform/services/system_colors.h"
 
 TForm1* Form1 = nullptr;
 

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "platform/actions.h"
-#include "platform/controls.h"
-#include "platform/edit.h"
-#include "platform/file_dialogs.h"
-#include "platform/form.h"
-#include "platform/list_box.h"
-#include "platform/string_grid.h"
-#include "platform/up_down.h"
+#include "platform/controls/actions.h"
+#include "platform/controls/controls.h"
+#include "platform/controls/edit.h"
+#include "platform/services/file_dialogs.h"
+#include "platform/controls/form.h"
+#include "platform/controls/list_box.h"
+#include "platform/controls/string_grid.h"
+#include "platform/controls/up_down.h"
 
 // The main window: the installed and loaded font lists, the character grid with its magnifier and
 // information panel, the symbol collector, and the commands.

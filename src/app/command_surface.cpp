@@ -2,8 +2,8 @@
 // The editing commands (Ctrl+X, C, V, A, Z) are the text boxes' own: each acts only where it applies
 // (a cut or a paste not in a read-only box, an undo where there is one) and leaves the key otherwise.
 #include "app/Unit1.h"
-#include "platform/dialogs.h"
-#include "platform/shell.h"
+#include "platform/services/dialogs.h"
+#include "platform/services/shell.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "app/Unit1.h"
 #include "app/pictures.h"
 #include "app/startup.h"
-#include "platform/application.h"
+#include "platform/services/application.h"
 #include "sample/Unit2.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/controls.h"
+#include "platform/controls/controls.h"
 
 // The program's own pictures, drawn at start.
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/application.h"
+#include "platform/services/application.h"
 
 std::optional<QByteArray> windowSystemFor(const QProcessEnvironment& environment)
 {

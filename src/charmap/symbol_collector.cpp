@@ -1,6 +1,6 @@
 // The symbol collector: characters chosen in the grid gathered in MemSel and copied to the clipboard.
 #include "app/Unit1.h"
-#include "platform/dialogs.h"
+#include "platform/services/dialogs.h"
 
 void TForm1::BtSelClick()
 {

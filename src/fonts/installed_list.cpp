@@ -1,7 +1,7 @@
 // The installed list: every family the screen offers, each drawn in its own face at InstalledSize.
 #include "app/Unit1.h"
-#include "platform/convert.h"
-#include "platform/screen_fonts.h"
+#include "platform/services/convert.h"
+#include "platform/services/screen_fonts.h"
 #include "sample/Unit2.h"
 
 void TForm1::FillInstalledList()

@@ -5,10 +5,10 @@
 // of ListNonInstal carries the path of the file it came from, so that the hand-off opens the right
 // file even after a file failed to register.
 #include "app/Unit1.h"
-#include "platform/convert.h"
-#include "platform/dialogs.h"
-#include "platform/screen_fonts.h"
-#include "platform/shell.h"
+#include "platform/services/convert.h"
+#include "platform/services/dialogs.h"
+#include "platform/services/screen_fonts.h"
+#include "platform/services/shell.h"
 #include "sample/Unit2.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include <QMimeData>
 
 #include "app/Unit1.h"
-#include "platform/controls.h"
-#include "platform/system_colors.h"
+#include "platform/controls/controls.h"
+#include "platform/services/system_colors.h"
 
 TForm2* Form2 = nullptr;
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/actions.h"
-#include "platform/file_dialogs.h"
-#include "platform/form.h"
-#include "platform/rich_edit.h"
+#include "platform/controls/actions.h"
+#include "platform/services/file_dialogs.h"
+#include "platform/controls/form.h"
+#include "platform/controls/rich_edit.h"
 
 // The sample window: an editable rich-text sample in the family chosen in the main window.
 // Its close button only hides it.

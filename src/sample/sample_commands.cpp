@@ -2,7 +2,7 @@
 // the main window; "Ou&vrir", "Coul&eur Text" and "Couleu&r Fond" on the sample window's tool bar; and
 // clearing the sample on a double-click.
 #include "app/Unit1.h"
-#include "platform/dialogs.h"
+#include "platform/services/dialogs.h"
 #include "sample/Unit2.h"
 
 #include <QFileInfo>

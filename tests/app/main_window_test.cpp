@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "platform/actions.h"
-#include "platform/controls.h"
-#include "platform/screen_fonts.h"
+#include "platform/controls/actions.h"
+#include "platform/controls/controls.h"
+#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

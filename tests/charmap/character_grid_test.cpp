@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "platform/screen_fonts.h"
+#include "platform/services/screen_fonts.h"
 #include "support/pictures.h"
 #include "support/program.h"
 

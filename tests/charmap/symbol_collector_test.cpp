@@ -4,8 +4,8 @@
 #include <QClipboard>
 #include <QTest>
 
-#include "platform/application.h"
-#include "platform/program_title.h"
+#include "platform/services/application.h"
+#include "platform/services/program_title.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

@@ -4,8 +4,8 @@
 #include <QFontMetrics>
 #include <QTest>
 
-#include "platform/convert.h"
-#include "platform/screen_fonts.h"
+#include "platform/services/convert.h"
+#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 #include "support/size_texts.h"
 

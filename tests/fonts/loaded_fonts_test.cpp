@@ -16,9 +16,9 @@
 
 #include <unistd.h>
 
-#include "platform/convert.h"
+#include "platform/services/convert.h"
 #include "app/startup.h"
-#include "platform/screen_fonts.h"
+#include "platform/services/screen_fonts.h"
 #include "support/drops.h"
 #include "support/pictures.h"
 #include "support/program.h"

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "platform/rtf/document_file.h"
-#include "platform/screen_fonts.h"
+#include "platform/document/document_file.h"
+#include "platform/services/screen_fonts.h"
 #include "support/drops.h"
 #include "support/program.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "platform/screen_fonts.h"
+#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

@@ -20,8 +20,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "platform/printer.h"
-#include "platform/screen_fonts.h"
+#include "platform/services/printer.h"
+#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
 #include <QTextBlock>

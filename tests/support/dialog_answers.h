@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/dialogs.h"
-#include "support/printers.h"
+#include "platform/services/dialogs.h"
+#include "support/googletest_printers.h"
 
 namespace testsupport {
 

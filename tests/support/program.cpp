@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "platform/screen_fonts.h"
+#include "platform/services/screen_fonts.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 // Qt's French translations, and URL handlers that record instead of starting programs.
 #include <gtest/gtest.h>
 
-#include "platform/application.h"
+#include "platform/services/application.h"
 #include "support/dialog_answers.h"
 #include "support/test_program.h"
 

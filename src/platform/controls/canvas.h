@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRect>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/faces/face_drawer.h"
+#include "platform/controls/font.h"
+
+class FontFaces;
+class QPainter;
+
+// The focus rectangle of a list entry or a grid cell, as the window library draws it: every other
+// pixel of the rectangle's edge inverted, so that it shows on any colour, whatever the style.
+void DrawFocusRect(QPainter* painter, const QRect& rect);
+
+// A drawing surface with one drawing font and one fill colour, as list boxes hand it to their
+// draw and measure steps. The font stays as the last step left it.
+//
+// Texts are drawn straight from their faces' files by the application's font faces, where those draw the
+// face; without font faces, Qt draws every text.
+class TCanvas {
+public:
+    TCanvas();
+
+    void setFaces(FontFaces* faces) { m_faces = faces; }
+
+    TFont& Font() { return m_font; }
+    QColor BrushColor() const { return m_brush; }
+    void setBrushColor(const QColor& colour) { m_brush = colour; }
+
+    void FillRect(const QRect& rect);
+    // Draws text with its top-left corner at (x, y) in the drawing font, on the fill colour.
+    void TextOut(int x, int y, const QString& text);
+    // Draws text with its top-left corner at (x, y), clipped to rect, on the fill colour.
+    void TextRect(const QRect& rect, int x, int y, const QString& text);
+    int TextHeight(const QString& text);
+
+    // How many fonts stay alive: a few screenfuls' worth.
+    void setFontsKept(int count) { m_fonts.setMaxCost(std::max(count, 1)); }
+
+    // Drawing happens only between these two; the painter is the list's.
+    void beginPaint(QPainter* painter) { m_painter = painter; }
+    void endPaint() { m_painter = nullptr; }
+
+    // Between these two, TextOut draws nothing and notes the texts it would draw from their faces'
+    // files on a surface of that device pixel ratio; then those faces are made ready at once, on two
+    // threads, before the texts are drawn.
+    void beginGathering(qreal devicePixelRatio);
+    void prepareGathered();
+
+private:
+    // Whether the drawing font is drawn from its face's file on a surface of that ratio.
+    bool drawsFromFaceFile(qreal devicePixelRatio) const;
+    // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
+    bool drawFromFaceFile(int x, int y, const QString& text);
+    // The drawing font, in its own face only.
+    const QFont& qfont();
+    // The face that lends the characters a drawing font lacks.
+    QFont lenderFont();
+
+    FontFaces* m_faces;
+    TFont m_font;
+    QColor m_brush = Qt::white;
+    QPainter* m_painter = nullptr;
+
+    bool m_gathering = false;
+    qreal m_gatheringRatio = 1.0;
+    QList<FaceDrawer::Request> m_gathered;
+
+    // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
+    // first time: the fonts used last stay alive here, the least recently used leaving first.
+    // Keyed by face name and height, bold in the lowest bit.
+    using Key = std::pair<QString, int>;
+    QCache<Key, QFont> m_fonts{100};
+};

@@ -1,0 +1,335 @@
+#include "platform/controls/rich_edit.h"
+
+#include <algorithm>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QMimeData>
+#include <QPageRanges>
+#include <QPrinter>
+#include <QTextDocumentFragment>
+#include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextFragment>
+#include <QTextFrame>
+
+#include "platform/services/application.h"
+#include "platform/services/convert.h"
+#include "platform/controls/palette.h"
+#include "platform/services/printer.h"
+#include "platform/services/shell.h"
+#include "platform/services/system_colors.h"
+#include "platform/document/document_file.h"
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TRichEdit::setFontObject(const TFont& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    setFont(m_font.toQFont());
+    setDefaultColor(m_font.Color());
+}
+
+void TRichEdit::setFontName(const QString& family)
+{
+    TFont font = m_font;
+    font.setName(family);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontStyle(const TFontStyles& style)
+{
+    TFont font = m_font;
+    font.setStyle(style);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontSize(int points)
+{
+    TFont font = m_font;
+    font.setSize(points);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontHeight(int pixels)
+{
+    TFont font = m_font;
+    font.setHeight(pixels);
+    setFontObject(font);
+}
+
+void TRichEdit::setFontColor(const QColor& colour)
+{
+    TFont font = m_font;
+    font.setColor(colour);
+    setFontObject(font);
+}
+
+void TRichEdit::setDefaultColor(const QColor& colour)
+{
+    setRoleColour(this, {QPalette::Text}, colour);
+}
+
+QColor TRichEdit::DefaultColor() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TRichEdit::setColor(const QColor& background)
+{
+    setRoleColour(this, {QPalette::Base}, background);
+}
+
+QColor TRichEdit::Color() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TRichEdit::Clear()
+{
+    clear();
+    // A plain clear() keeps the last explicit format at the caret; typing goes on in the default one.
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+template <class Fill> void TRichEdit::refill(Fill fill)
+{
+    // With no page size the document is not laid out while it fills. Giving the size back lays it out
+    // as a whole new document, which Qt does lazily: the first page at once, the rest in the
+    // background. Laid out as it fills, a 10 MB file froze the window for seconds.
+    QTextDocument* text = document();
+    const QSizeF pageSize = text->pageSize();
+    text->setPageSize(QSizeF(0, 0));
+    const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
+    fill(*text);
+    // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
+    // at once to know where it stands.
+    moveCursor(QTextCursor::Start);
+}
+
+void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
+{
+    refill(
+        [&](QTextDocument& text) { m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark); });
+}
+
+void TRichEdit::setLines(const QStringList& lines)
+{
+    refill([&](QTextDocument& text) {
+        const bool undoWasEnabled = text.isUndoRedoEnabled();
+        text.setUndoRedoEnabled(false);
+        text.setPlainText(lines.join(QLatin1Char('\n')));
+        text.setUndoRedoEnabled(undoWasEnabled);
+    });
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+void TRichEdit::SaveToFile(const QString& path) const
+{
+    // The system's colours are the reader's own: only colours chosen for the sample are written.
+    const QColor text = DefaultColor();
+    const QColor background = Color();
+    saveDocumentFile(*document(), path, m_plainText, m_encoding,
+                     {m_font.Name(), text == sysclr::windowText() ? QColor() : text,
+                      background == sysclr::window() ? QColor() : background});
+}
+
+void TRichEdit::AppendLine(const QString& text)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (!document()->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(text, QTextCharFormat());
+}
+
+namespace {
+
+bool hasStyle(const QTextCharFormat& format, TRichEdit::TextStyle style)
+{
+    switch (style) {
+    case TRichEdit::TextStyle::Bold:
+        return format.fontWeight() >= QFont::Bold;
+    case TRichEdit::TextStyle::Italic:
+        return format.fontItalic();
+    case TRichEdit::TextStyle::Underline:
+        return format.fontUnderline();
+    }
+    return false;
+}
+
+} // namespace
+
+bool TRichEdit::selectionHasStyle(TextStyle style) const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return hasStyle(currentCharFormat(), style);
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.position() + piece.length() <= start || piece.position() >= end)
+                continue;
+            if (!hasStyle(piece.charFormat(), style))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TRichEdit::setSelectionStyle(TextStyle style, bool on)
+{
+    QTextCharFormat change;
+    switch (style) {
+    case TextStyle::Bold:
+        change.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        break;
+    case TextStyle::Italic:
+        change.setFontItalic(on);
+        break;
+    case TextStyle::Underline:
+        change.setFontUnderline(on);
+        break;
+    }
+    mergeCurrentCharFormat(change);
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && OnDblClick)
+        RunHandler(OnDblClick);
+}
+
+void TRichEdit::Print(const QString& title) const
+{
+    QPrinter& printer = Printer();
+    printer.setDocName(title);
+    printer.setFullPage(false);
+    // A printer's page is printed whole, its printable area within the printer's own margins, with no
+    // margin of the program's; the margins chosen in the page set-up stay the printer's for the next
+    // time that dialog opens. A PDF file, or a printer that prints to the paper's very edge, has no
+    // margins of its own: there the page set-up's margins are kept, so that the first and last
+    // characters of each line are not lost when the page is printed later. They are the document's
+    // margins on every page, as Qt's own printing of a document has them, so that no line of a page
+    // lies in another page's margin.
+    const QPageLayout chosen = printer.pageLayout();
+    const auto restore = qScopeGuard([&] { printer.setPageMargins(chosen.margins(), chosen.units()); });
+    const bool edgeToEdge = printer.outputFormat() == QPrinter::PdfFormat || chosen.minimumMargins().isNull();
+    const QMarginsF ownMargins = edgeToEdge ? chosen.margins(QPageLayout::Inch) * kPixelsPerInch : QMarginsF();
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+
+    // The document is laid out at the screen's 96 pixels per inch, as it is shown, on pages as large
+    // as the printable area, then painted scaled to the printer's resolution.
+    const QRectF printable = printer.pageRect(QPrinter::Inch);
+    const QSizeF page(printable.width() * kPixelsPerInch, printable.height() * kPixelsPerInch);
+    const std::unique_ptr<QTextDocument> pages(document()->clone());
+    QTextFrameFormat root = pages->rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setLeftMargin(ownMargins.left());
+    root.setTopMargin(ownMargins.top());
+    root.setRightMargin(ownMargins.right());
+    root.setBottomMargin(ownMargins.bottom());
+    root.setPadding(0);
+    pages->rootFrame()->setFrameFormat(root);
+    pages->setPageSize(page);
+
+    // What the printer-setup dialog offers: the pages chosen ("Pages from … to …", or a list such as
+    // "1, 3-5"), and copies, collated or not, made here where the printer cannot make them itself (a PDF
+    // file).
+    const QPageRanges chosenPages = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    QList<int> numbers;
+    for (int number = 1; number <= pages->pageCount(); ++number) {
+        if (chosenPages.isEmpty() || chosenPages.contains(number))
+            numbers.append(number - 1);
+    }
+    if (numbers.isEmpty())
+        return; // no page of the document among those chosen: nothing to print
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collated = printer.collateCopies();
+    QList<int> order;
+    for (int copy = 0; copy < (collated ? copies : 1); ++copy)
+        for (const int number : numbers)
+            for (int again = 0; again < (collated ? 1 : copies); ++again)
+                order.append(number);
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, DefaultColor());
+    QPainter painter(&printer);
+    painter.scale(printer.logicalDpiX() / qreal(kPixelsPerInch), printer.logicalDpiY() / qreal(kPixelsPerInch));
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.translate(0, -order[i] * page.height());
+        context.clip = QRectF(QPointF(0, order[i] * page.height()), page);
+        painter.setClipRect(context.clip);
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    painter.end();
+}
+
+QMimeData* TRichEdit::createMimeDataFromSelection() const
+{
+    // Qt's own goes through toPlainText(), which turns no-break spaces into spaces and line separators
+    // into line feeds: the sample's saves keep them, and so does the clipboard.
+    const QTextDocumentFragment selection = textCursor().selection();
+    QString text = selection.toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setHtml(selection.toHtml());
+    return data;
+}
+
+bool TRichEdit::takesDroppedFiles(const QDropEvent* event) const
+{
+    if (!OnDropFiles || !event->mimeData()->hasUrls())
+        return false;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    return std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void TRichEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (takesDroppedFiles(event))
+        event->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(event);
+}
+
+void TRichEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takesDroppedFiles(event))
+        event->acceptProposedAction();
+    else
+        QTextEdit::dragMoveEvent(event);
+}
+
+void TRichEdit::dropEvent(QDropEvent* event)
+{
+    if (!takesDroppedFiles(event)) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    const QStringList files = DroppedFiles(*event->mimeData());
+    RunHandler([&] { OnDropFiles(files); });
+}

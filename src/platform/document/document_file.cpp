@@ -1,0 +1,219 @@
+#include "platform/document/document_file.h"
+
+#include "platform/document/code_page.h"
+#include "platform/errors/errors.h"
+#include "platform/document/rtf/rtf_reader.h"
+#include "platform/document/rtf/rtf_writer.h"
+#include "platform/document/text_structure.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cerrno>
+
+namespace {
+
+QStringConverter::Encoding converterEncoding(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return QStringConverter::Utf8;
+    case TextEncoding::Utf16LE:
+        return QStringConverter::Utf16LE;
+    case TextEncoding::Utf16BE:
+        return QStringConverter::Utf16BE;
+    case TextEncoding::Ansi:
+    case TextEncoding::None:
+    case TextEncoding::Windows1252: // decoded and encoded by the program itself
+        break;
+    }
+    return QStringConverter::System;
+}
+
+QString fullPath(const QString& path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    const auto cannotOpen = [&](const QString& reason) {
+        return EPlatformError(QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(fullPath(path), reason));
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen(file.errorString());
+    if (file.size() > kLargestDocumentFile)
+        throw cannotOpen(QStringLiteral("Le fichier est trop volumineux : l'exemple ouvre %1 Mo au plus")
+                             .arg(kLargestDocumentFile / (1024 * 1024)));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
+    return bytes;
+}
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding; // the one the text was read in
+    bool isText = true;    // false for bytes no text file holds
+};
+
+DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    DecodedText decoded;
+    decoded.encoding = encoding;
+    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    if (encoding == TextEncoding::Windows1252) {
+        decoded.text = rtf::decodeWindows1252(bytes);
+    } else {
+        // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
+        // Stateless: an incomplete sequence at the very end becomes a replacement character, not nothing.
+        QStringDecoder decoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
+        decoded.text = decoder.decode(bytes);
+        // Bytes without a mark that are not UTF-8 were written in Windows' code page, as French text
+        // files of the Windows years were: read so, every byte a character, rather than as "\uFFFD".
+        // (Qt reads the system's narrow encoding as UTF-8 on Linux.)
+        if (decoder.hasError() && !wide && !bytes.startsWith("\xEF\xBB\xBF")) {
+            decoded.text = rtf::decodeWindows1252(bytes);
+            decoded.encoding = TextEncoding::Windows1252;
+        }
+        if (wide)
+            decoded.isText = bytes.size() % 2 == 0 && !decoder.hasError();
+    }
+    if (!wide)
+        decoded.isText = !bytes.contains('\0');
+
+    // CR LF, a lone CR and a lone LF each end a paragraph.
+    decoded.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    decoded.text.replace(u'\r', u'\n');
+    return decoded;
+}
+
+void setDocumentText(QTextDocument& document, const QString& text)
+{
+    const bool undoWasEnabled = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    document.setPlainText(text);
+    document.setUndoRedoEnabled(undoWasEnabled);
+}
+
+} // namespace
+
+QByteArray encodePlainText(const QTextDocument& document, TextEncoding encoding)
+{
+    // A byte-order mark is U+FEFF in the file's encoding, written also before an empty text. The
+    // system's narrow encoding and Windows-1252 get none, nor does a sample no file has set an encoding for.
+    QString text = documentPlainText(document, u"\r\n");
+    if (encoding == TextEncoding::Windows1252) {
+        // Kept in the file's code page while every character has a byte there; a text that has grown
+        // beyond it is written whole as UTF-8 with its mark, which every reader recognises.
+        if (const std::optional<QByteArray> bytes = rtf::encodeWindows1252(text))
+            return *bytes;
+        encoding = TextEncoding::Utf8;
+    }
+    if (encoding != TextEncoding::Ansi && encoding != TextEncoding::None)
+        text.prepend(QChar::ByteOrderMark);
+    return QStringEncoder(converterEncoding(encoding)).encode(text);
+}
+
+TextEncoding detectTextEncoding(QByteArrayView bytes)
+{
+    // A UTF-32 mark is no mark here: FF FE 00 00 starts with the UTF-16 little-endian one.
+    switch (QStringConverter::encodingForData(bytes).value_or(QStringConverter::System)) {
+    case QStringConverter::Utf16LE:
+    case QStringConverter::Utf32LE:
+        return TextEncoding::Utf16LE;
+    case QStringConverter::Utf16BE:
+        return TextEncoding::Utf16BE;
+    case QStringConverter::Utf8:
+        return TextEncoding::Utf8;
+    default:
+        return TextEncoding::Ansi;
+    }
+}
+
+TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
+                              TextEncoding withoutMark)
+{
+    return loadDocumentBytes(document, readWholeFile(path), plainText, requested, withoutMark);
+}
+
+TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
+                               TextEncoding withoutMark)
+{
+    TextEncoding encoding = requested;
+    if (encoding == TextEncoding::None) {
+        encoding = detectTextEncoding(bytes);
+        if (encoding == TextEncoding::Ansi)
+            encoding = withoutMark;
+    }
+
+    if (!plainText && rtf::readRtf(bytes, document))
+        return encoding;
+
+    const DecodedText decoded = decodeText(bytes, encoding);
+    if (!plainText && !decoded.isText)
+        throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
+    setDocumentText(document, decoded.text);
+    return decoded.encoding;
+}
+
+void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
+                      const rtf::RtfDefaults& defaults)
+{
+    // Replacing a file through a new one would also replace a read-only file; refuse it as the
+    // system refuses to open one for writing.
+    const QFileInfo target(path);
+    if (target.exists() && target.isFile() && !target.isWritable())
+        throw EPlatformError(
+            QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), qt_error_string(EACCES)));
+
+    const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaults);
+    const auto cannotCreate = [&](const QString& reason) {
+        return EPlatformError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), reason));
+    };
+    // A new file replaces the old one once it is whole, so that a failed write leaves the old one.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
+        return;
+    }
+    // In a folder where no new file can be made, a file there that may be written is written in place,
+    // as the sample always could.
+    if (!target.exists() || !target.isFile())
+        throw cannotCreate(file.errorString());
+    QFile inPlace(path);
+    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw cannotCreate(inPlace.errorString());
+    if (inPlace.write(bytes) != bytes.size() || !inPlace.flush())
+        throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
+}
+
+QString documentPlainText(const QTextDocument& document, QStringView lineEnd)
+{
+    QString text;
+    text.reserve(document.characterCount() + document.blockCount() * lineEnd.size());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString paragraph = block.text();
+        if (paragraph.isEmpty() && !block.next().isValid())
+            break;
+        if (holdsOnlyATablePlace(block))
+            continue;
+        // A list item's marker comes first, then a tab, as LibreOffice writes list items as text.
+        if (const QString marker = listItemMarker(block); !marker.isEmpty())
+            text.append(marker + u'\t');
+        for (const QChar ch : paragraph) {
+            if (ch == QChar::LineSeparator)
+                text.append(lineEnd);
+            else if (ch != QChar::ObjectReplacementCharacter)
+                text.append(ch);
+        }
+        text.append(lineEnd);
+    }
+    return text;
+}

@@ -1,0 +1,128 @@
+#include "platform/services/application.h"
+
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <clocale>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/services/dialogs.h"
+#include "platform/faces/face_listing.h"
+#include "platform/faces/font_faces.h"
+#include "platform/errors/errors.h"
+#include "platform/services/screen_fonts.h"
+
+namespace {
+
+// Hint texts are descriptions of the controls: no window shows them as tooltips.
+bool isToolTip(const QEvent* event)
+{
+    return event->type() == QEvent::ToolTip;
+}
+
+// The categories Qt's system locale reads (LC_ALL would override them all), and LANG, which stands in
+// for any that is unset.
+constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MONETARY", "LC_MESSAGES", "LANG"};
+
+std::vector<std::pair<const char*, std::optional<QByteArray>>> g_userLocale;
+
+// Sets the locale variables French before Qt reads them; hands `argc` on.
+int& withFrenchLocale(int& argc)
+{
+    g_userLocale.clear();
+    for (const char* name : kLocaleVariables) {
+        g_userLocale.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        if (qstrcmp(name, "LC_ALL") == 0)
+            qunsetenv(name);
+        else if (qstrcmp(name, "LANG") != 0)
+            qputenv(name, "fr_FR.UTF-8");
+    }
+    return argc;
+}
+
+void restoreUserLocale()
+{
+    for (const auto& [name, value] : g_userLocale) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    g_userLocale.clear();
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLocale(argc), argv)
+{
+    QLocale::system(); // read by now; read here at the latest
+    restoreUserLocale();
+    // The C library took the French settings too as Qt started: its own go back to the user's.
+    std::setlocale(LC_ALL, "");
+
+    // The application's face is named by an alias ("Sans Serif") that no installed family bears. Qt
+    // would find the face behind it by comparing every installed family with each candidate in turn,
+    // a cost that grows with the square of the number of fonts (a tenth of a second at 4,000); the
+    // face fontconfig gives for the alias is the one Qt would end with.
+    QFont face = font();
+    const QString family = FamilyFontconfigGives(face.family());
+    if (!family.isEmpty() && family != face.family() && QFontDatabase::hasFamily(family)) {
+        face.setFamilies({family});
+        setFont(face);
+    }
+    m_faces = std::make_unique<FontFaces>();
+    SetApplicationFaces(m_faces.get());
+}
+
+TApplication::~TApplication()
+{
+    SetApplicationFaces(nullptr);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    if (isToolTip(event))
+        return true;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+void ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const EPlatformError& error) {
+        ShowErrorBox(error.message());
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        // Not one of the platform's error objects: the box shows an empty text.
+        ShowErrorBox(QString());
+    }
+}
+
+void RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void installFrenchTranslations()
+{
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}

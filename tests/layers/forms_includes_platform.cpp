@@ -1,2 +1,0 @@
-// Compiled as part of the windows library: the platform below it is in reach.
-#include "platform/list_box.h"

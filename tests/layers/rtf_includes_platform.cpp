@@ -1,2 +1,0 @@
-// Compiled as part of the RTF library: the platform layer above it must be out of reach.
-#include "platform/font.h"

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QTest>
+#include <QTextBlock>
+
+#include "platform/errors/errors.h"
+#include "platform/controls/rich_edit.h"
+
+TEST(RichEdit, DefaultColourComesBackWithTheFontsNextChange)
+{
+    TRichEdit edit(nullptr);
+    edit.setFontName(QStringLiteral("DejaVu Sans"));
+    edit.setFontColor(Qt::red);
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::red));
+
+    edit.setDefaultColor(Qt::black);
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::black));
+    EXPECT_EQ(edit.Font().Color(), QColor(Qt::red));
+
+    edit.setFontSize(edit.Font().Size());
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::black)) << "the same size again changes nothing";
+
+    edit.setFontName(QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(edit.DefaultColor(), QColor(Qt::red));
+    EXPECT_EQ(edit.document()->defaultFont().family(), QStringLiteral("DejaVu Serif"));
+}
+
+TEST(RichEdit, SizesAreSetAsPixelHeightsAt96Dpi)
+{
+    TRichEdit edit(nullptr);
+    edit.setFontSize(16);
+    EXPECT_EQ(edit.Font().Height(), -21);
+    EXPECT_EQ(edit.document()->defaultFont().pixelSize(), 21);
+}
+
+TEST(RichEdit, ClearKeepsTheDefaultsAndTypingFollowsThem)
+{
+    TRichEdit edit(nullptr);
+    edit.AppendLine(QStringLiteral("x"));
+    edit.selectAll();
+    edit.setSelectionStyle(TRichEdit::TextStyle::Bold, true);
+    edit.moveCursor(QTextCursor::End);
+    edit.setPlainTextMode(false);
+    edit.setColor(Qt::yellow);
+
+    edit.Clear();
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("ab"));
+    EXPECT_FALSE(edit.document()->firstBlock().begin().fragment().charFormat().hasProperty(QTextFormat::FontWeight));
+    EXPECT_FALSE(edit.PlainText());
+    EXPECT_EQ(edit.Color(), QColor(Qt::yellow));
+}
+
+TEST(RichEdit, AppendedLinesAreParagraphsInTheDefaultFormat)
+{
+    TRichEdit edit(nullptr);
+    edit.setTextColor(Qt::blue);
+    edit.setFontWeight(QFont::Bold);
+    for (const char* line : {"un", " ", "<b>trois</b>"})
+        edit.AppendLine(QString::fromLatin1(line));
+
+    EXPECT_EQ(edit.document()->blockCount(), 3);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("un\n \n<b>trois</b>"));
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next())
+        EXPECT_TRUE(block.begin().fragment().charFormat().properties().isEmpty()) << block.text().toStdString();
+}
+
+TEST(RichEdit, StyleCountsAsSetOnlyWhenTheWholeSelectionHasIt)
+{
+    TRichEdit edit(nullptr);
+    edit.AppendLine(QStringLiteral("abcdef"));
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    edit.setSelectionStyle(TRichEdit::TextStyle::Italic, true);
+    EXPECT_TRUE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
+
+    cursor.setPosition(0);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Italic));
+    EXPECT_FALSE(edit.selectionHasStyle(TRichEdit::TextStyle::Underline));
+}
+
+// A French text with no-break spaces inside its quotes and a line separator, loaded from a file, then
+// Ctrl+A and Ctrl+C, and Ctrl+X: the clipboard holds the text as it stands, in plain text and in HTML.
+TEST(RichEdit, CopyAndCutKeepNoBreakSpacesAndLineSeparators)
+{
+    const QString first = QStringLiteral("Il dit\u00A0: «\u00A0Voilà\u00A0» et\u2028s'en va.");
+    const QString second = QStringLiteral("Fin\u00A0!");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("texte.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((first + QStringLiteral("\r\n") + second).toUtf8());
+    file.close();
+
+    TRichEdit edit(nullptr);
+    edit.show();
+    edit.LoadFromFile(path, TextEncoding::None, TextEncoding::Utf8);
+    edit.setFocus();
+    const QString expected = first + u'\n' + second;
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_X}) {
+        SCOPED_TRACE(key == Qt::Key_C ? "copy" : "cut");
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&edit, key, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text(), expected);
+        ASSERT_TRUE(copied->hasHtml());
+        QString fromHtml = QTextDocumentFragment::fromHtml(copied->html()).toRawText();
+        fromHtml.replace(QChar::ParagraphSeparator, u'\n');
+        EXPECT_EQ(fromHtml, expected);
+    }
+    EXPECT_TRUE(edit.toPlainText().isEmpty()) << "cut";
+}
+
+TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
+{
+    QTemporaryDir folder;
+    const QString utf16 = folder.filePath(QStringLiteral("utf16.txt"));
+    QFile file(utf16);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFE"
+                          "a\0\r\0b\0",
+                          8));
+    file.close();
+
+    TRichEdit edit(nullptr);
+    edit.resize(300, 200);
+    edit.show();
+    const QSizeF pageSize = edit.document()->pageSize();
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::None);
+    edit.LoadFromFile(utf16);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(edit.document()->pageSize(), pageSize) << "laid out at the control's width again";
+    EXPECT_EQ(edit.textCursor().position(), 0) << "the caret at the start";
+
+    EXPECT_THROW(edit.LoadFromFile(folder.filePath(QStringLiteral("absent.txt"))), EPlatformError);
+    EXPECT_EQ(edit.SampleEncoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("a\nb"));
+    EXPECT_EQ(edit.document()->pageSize(), pageSize) << "also after a failed load";
+
+    const QString copy = folder.filePath(QStringLiteral("copy.txt"));
+    edit.AppendLine(QStringLiteral("c"));
+    edit.SaveToFile(copy);
+    QFile written(copy);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\xFF\xFE"
+                                            "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0",
+                                            20));
+}
+
+TEST(RichEdit, RtfNamesTheFamilyAskedForNotTheFaceThatStandsForIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("exemple.rtf"));
+    TRichEdit edit(nullptr);
+    edit.setFontName(QStringLiteral("Arial"));
+    edit.setPlainTextMode(false);
+    edit.AppendLine(QStringLiteral("x"));
+    edit.SaveToFile(path);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    EXPECT_TRUE(rtf.contains("Arial;")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains("Liberation")) << rtf.toStdString();
+}
