@@ -24,7 +24,7 @@ rows=$(look_at ListNonInstal --bands 27 "${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png
 [ "${rows:0:3}" = "110" ] || fail "the loaded list's rows read '$rows', not two names (see ${TMPDIR:-/tmp}/glyvarin-e2e-loaded.png)"
 
 # shellcheck disable=SC2046
-xdotool mousemove $(control_point ListNonInstal 60 48) sleep 0.1 click --repeat 2 --delay 80 1
+xdotool mousemove $(control_point ListNonInstal 60 48) click --repeat 2 --delay 80 1
 answer_box '^Confirmer$' Return || fail "the double-click asked nothing"
 wait_for_opened || true
 [ "$(cat "$opened" 2>/dev/null)" = "file://$fonts/glyvarin-test-mono.ttf" ] ||

@@ -21,6 +21,7 @@ declare -A layout=(
     [SpeedButton1]="407 37 114 25"
     [ToolButton1]="739 37 191 23"
     [SampleWindow]="583 131 697 686"
+    [ToolButton1Menu]="739 61 191 40"
 )
 
 # start_program EXE GRAB [FOLDER]: starts Glyvarin in FOLDER (a fresh temporary folder by default),
@@ -155,11 +156,16 @@ fill_file_dialog() {
     xdotool key Return
 }
 
-# click_at X Y: a left click at a point of the screen. (No --sync: it waits for a move that never comes
-# when the pointer is already there.)
+# click_at X Y: a left click at a point of the screen. The X server hands the move and the click to the
+# program in that order; what the click does, the caller waits for. (No --sync: it waits for a move
+# that never comes when the pointer is already there.)
 click_at() {
-    xdotool mousemove "$1" "$2" sleep 0.1 click 1
-    sleep 0.3
+    xdotool mousemove "$1" "$2" click 1
+}
+
+# clipboard_is TEXT: whether the system clipboard holds TEXT.
+clipboard_is() {
+    [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$1" ]
 }
 
 # record_xdg_open: puts first on the PATH an xdg-open that writes each argument it gets on a line of

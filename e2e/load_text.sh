@@ -12,7 +12,7 @@ click_control SpeedButton1 57 12
 fill_file_dialog '^Ouvrir' "$text_dir/texte-francais.txt" || fail "\"Charge un texte\" opened no file dialog"
 answer_box '^Glyvarin$' Return || fail "no closing message came"
 wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
-sleep 0.3
+wait_until bands_begin SampleWindow 1 1 || fail "the sample window shows nothing"
 look_at SampleWindow "${TMPDIR:-/tmp}/glyvarin-e2e-sample.png" >/dev/null || true
 kill -0 "$program_pid" || fail "the program ended after loading the text"
 
