@@ -1,6 +1,6 @@
-// RTF files written by other programs (Word, WordPad, LibreOffice, TextEdit, ...), read from the shared
-// folder beside the project, and the project's own fixtures: their text must be LibreOffice's, white
-// space folded.
+// RTF files written by other programs (Word, WordPad, LibreOffice, TextEdit, ...), those the project
+// holds and those of the shared folder beside it, and the project's own fixtures: their text must be
+// LibreOffice's, white space folded.
 #include "platform/document/rtf/rtf_reader.h"
 #include "rtf_test_support.h"
 
@@ -46,7 +46,12 @@ void expectFolderReadsAsExpected(const QDir& folder)
 
 } // namespace
 
-TEST(RtfCorpus, EachFileReadsAsLibreOfficeReadsIt)
+TEST(RtfCorpus, EachFileOfTheProjectReadsAsLibreOfficeReadsIt)
+{
+    expectFolderReadsAsExpected(QDir(QStringLiteral(GLYVARIN_RTF_CORPUS)));
+}
+
+TEST(RtfCorpus, EachFileOfTheSharedFolderReadsAsLibreOfficeReadsIt)
 {
     const QString shared = qEnvironmentVariable("GLYVARIN_SHARED");
     const QDir corpus(shared + u"/rtf-corpus");
