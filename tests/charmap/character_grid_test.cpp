@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
+
+#include <limits>
 
 #include "platform/services/screen_fonts.h"
 #include "support/pictures.h"
@@ -217,4 +220,108 @@ TEST_F(ProgramTest, TheLineFeedCellShowsTheFacesGlyphLikeTheOtherControlCharacte
     const QImage startOfHeading = cell(1);
     ASSERT_GT(testsupport::ink(startOfHeading), 5.0) << "DejaVu Sans draws a box for U+0001";
     EXPECT_LT(testsupport::difference(lineFeed, startOfHeading), 0.1 * testsupport::ink(startOfHeading));
+}
+
+namespace {
+
+// The smallest part of a picture that holds every pixel standing out from its top-left pixel: a glyph
+// without the ground around it, wherever the cell or the box placed it.
+QImage inkedPart(const QImage& picture)
+{
+    const int ground = qGray(picture.pixel(0, 0));
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 64)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box.isEmpty() ? QImage() : picture.copy(box);
+}
+
+// How unlike glyph pictures are to references: their differences over the references' ink, where each
+// inked part is of its reference's size give or take a pixel of rounding; infinity where one is not.
+double unlikeness(const QList<QImage>& shown, const QList<QImage>& references)
+{
+    double difference = 0;
+    double ink = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QImage a = inkedPart(shown[i]);
+        const QImage b = inkedPart(references[i]);
+        if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1)
+            return std::numeric_limits<double>::infinity();
+        const QRect common(QPoint(0, 0), a.size().boundedTo(b.size()));
+        difference += testsupport::difference(a.copy(common), b.copy(common));
+        ink += testsupport::ink(b.copy(common));
+    }
+    return difference / ink;
+}
+
+// Characters as Qt draws them in the family's regular face, black on white, with no other face lending.
+QList<QImage> drawnByQt(const QString& family, int pixels, const QStringList& characters)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    QList<QImage> pictures;
+    for (const QString& character : characters) {
+        QImage image(3 * pixels, 3 * pixels, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(pixels, 2 * pixels), character);
+        pictures.append(image);
+    }
+    return pictures;
+}
+
+} // namespace
+
+// The grid's cells and the magnifier show the chosen family's glyphs, told apart from other families' by
+// their pixels: for each family, a few letters as the grid and the magnifier show them are Qt's drawing
+// of that family's, and unlike every other family's of the set.
+TEST_F(ProgramTest, GridAndMagnifierDrawTheChosenFamilysGlyphs)
+{
+    const QStringList families{"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "URW Gothic"};
+    const QStringList characters{"g", "a", "R", "&", "Q"};
+    TListBox* list = Form1->ListInstal;
+    TStringGrid* grid = Form1->SG1;
+    const auto cellOf = [&](const QString& character) {
+        const int code = character.front().unicode();
+        return cellCentre(grid, code % 16, code / 16);
+    };
+    for (const QString& family : families) {
+        SCOPED_TRACE(family.toStdString());
+        const int entry = list->Items().indexOf(family);
+        ASSERT_GE(entry, 0) << "the setup installs it";
+        list->setItemIndex(entry);
+        Form1->ListInstalClick();
+        QList<QImage> inGrid;
+        QList<QImage> inMagnifier;
+        for (const QString& character : characters) {
+            const QModelIndex index = grid->indexAt(cellOf(character));
+            ASSERT_EQ(index.data().toString(), character);
+            const QRect place = grid->visualRect(index).adjusted(1, 1, -1, -1);
+            inGrid.append(grid->viewport()->grab(place).toImage().convertToFormat(QImage::Format_RGB32));
+            press(grid, cellOf(character));
+            // Inside the magnifier's frame.
+            const QRect inside = Form1->EdZoom->rect().adjusted(3, 3, -3, -3);
+            inMagnifier.append(Form1->EdZoom->grab(inside).toImage().convertToFormat(QImage::Format_RGB32));
+            release(grid, cellOf(character));
+        }
+        const int gridPixels = QFontInfo(grid->font()).pixelSize();
+        const int magnifierPixels = QFontInfo(Form1->EdZoom->font()).pixelSize();
+
+        EXPECT_LT(unlikeness(inGrid, drawnByQt(family, gridPixels, characters)), 0.1) << "in the grid";
+        EXPECT_LT(unlikeness(inMagnifier, drawnByQt(family, magnifierPixels, characters)), 0.1) << "in the magnifier";
+        for (const QString& other : families) {
+            if (other == family)
+                continue;
+            EXPECT_GT(unlikeness(inGrid, drawnByQt(other, gridPixels, characters)), 0.4)
+                << "the grid shows " << other.toStdString() << "'s glyphs";
+            EXPECT_GT(unlikeness(inMagnifier, drawnByQt(other, magnifierPixels, characters)), 0.4)
+                << "the magnifier shows " << other.toStdString() << "'s glyphs";
+        }
+    }
 }
