@@ -280,10 +280,11 @@ QList<QImage> drawnByQt(const QString& family, int pixels, const QStringList& ch
 
 // The grid's cells and the magnifier show the chosen family's glyphs, told apart from other families' by
 // their pixels: for each family, a few letters as the grid and the magnifier show them are Qt's drawing
-// of that family's, and unlike every other family's of the set.
+// of that family's, and unlike every other family's of the set. "Monospace", an alias no face bears,
+// shows what Qt draws for it.
 TEST_F(ProgramTest, GridAndMagnifierDrawTheChosenFamilysGlyphs)
 {
-    const QStringList families{"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "URW Gothic"};
+    const QStringList families{"DejaVu Sans", "DejaVu Serif", "Liberation Mono", "URW Gothic", "Monospace"};
     const QStringList characters{"g", "a", "R", "&", "Q"};
     TListBox* list = Form1->ListInstal;
     TStringGrid* grid = Form1->SG1;

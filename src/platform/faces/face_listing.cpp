@@ -82,6 +82,7 @@ void FaceListing::forget()
     m_delivered.reset();
     m_screenFonts.reset();
     m_standIns.clear();
+    m_aliasesChecked.clear();
     m_files.reset();
 }
 
@@ -142,8 +143,21 @@ QString FaceListing::installedFamily(const QString& requested)
         }
     }
     const QString key = requested.toCaseFolded();
-    if (const auto found = m_standIns.constFind(key); found != m_standIns.cend())
-        return *found;
+    if (const auto found = m_standIns.constFind(key); found != m_standIns.cend()) {
+        // Qt delivers names no face bears: its aliases "Serif", "Sans Serif" and "Monospace". Qt finds
+        // the face behind one by comparing every installed family with each candidate in turn, a cost
+        // that grows with the square of the number of fonts (seconds at 10,000); the family of the face
+        // fontconfig gives for the alias is the one Qt ends with.
+        if (!m_aliasesChecked.contains(key)) {
+            m_aliasesChecked.insert(key);
+            if (!bearsFace(key)) {
+                const QString given = WithoutFoundry(FamilyFontconfigGives(*found)).toCaseFolded();
+                if (given != key && m_standIns.contains(given))
+                    m_standIns.insert(key, m_standIns.value(given));
+            }
+        }
+        return m_standIns.value(key);
+    }
     for (const NamedFace& face : m_named) {
         if (face.name.compare(requested, Qt::CaseInsensitive) == 0) {
             m_standIns.insert(key, face.name);
@@ -233,6 +247,7 @@ void FaceListing::setNamedFaces(const QList<NamedFace>& faces)
 {
     m_named = faces;
     m_standIns.clear();
+    m_aliasesChecked.clear();
 }
 
 std::optional<NamedFace> FaceListing::namedFace(const QString& name, bool bold, bool italic) const
@@ -256,11 +271,21 @@ std::optional<FaceFile> FaceListing::faceFileOf(const QString& family)
         // A name no face bears, such as the aliases "Serif" and "Monospace" in Qt's list: the face
         // fontconfig gives for it, which is the one Qt ends with. Remembered, found or not.
         const auto given = m_files->constFind(FamilyFontconfigGives(family).toCaseFolded());
-        found = m_files->insert(key, given != m_files->constEnd() ? *given : Candidate{});
+        Candidate standIn = given != m_files->constEnd() ? *given : Candidate{};
+        standIn.givenForAlias = true;
+        found = m_files->insert(key, standIn);
     }
     if (found->file.path.isEmpty())
         return std::nullopt;
     return found->file;
+}
+
+bool FaceListing::bearsFace(const QString& key)
+{
+    if (!m_files)
+        m_files = readFiles();
+    const auto found = m_files->constFind(key);
+    return found != m_files->constEnd() && !found->givenForAlias;
 }
 
 QString WithoutFoundry(const QString& family)

@@ -66,9 +66,12 @@ private:
         int distance = 0; // how far from a regular, upright, normal-width face, as Qt measures it
         QByteArray foundry;
         QString style;
+        bool givenForAlias = false; // the face fontconfig gives for a name no face bears
     };
     using Files = QHash<QString, Candidate>; // by case-folded family name
     Files readFiles();
+    // Whether a face bears the family name, case-folded; false for an alias such as "Sans Serif".
+    bool bearsFace(const QString& key);
 
     // Whether a family withheld is to be left out of the screen font list.
     bool leftOut(const QString& family) const;
@@ -78,6 +81,7 @@ private:
     std::optional<QStringList> m_delivered;
     std::optional<QStringList> m_screenFonts;
     QHash<QString, QString> m_standIns; // case-folded requested name to its installed family
+    QSet<QString> m_aliasesChecked;     // case-folded names of delivered families looked at as aliases
     std::optional<Files> m_files;
 };
 
