@@ -1,0 +1,255 @@
+// display_bench PROGRAM [--pages N] [--clicks N] [--verbose]
+//
+// Drives the real program on an X display as a user does, from outside, and measures what the user waits for:
+//
+// - start: from the launch to the main window mapped, and to the program's first idle moment after that (its
+//   first paint done), with the CPU it spent and its resident memory then;
+// - paging: the installed list chosen by a click on its first entry, then Page Down pressed N times (default:
+//   until the list's end, seen as pages that cost nothing); for each, the program's CPU from the key until it is
+//   idle again, and the wall time to its last busy moment. Each page moves the selection, so the grid, the
+//   magnifier and the sample take the new family;
+// - clicks: N clicks (default 20) on entries of the installed list never chosen before, measured the same way;
+// - resident memory after all.
+//
+// The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
+// CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
+// when that sum has grown less than 0.2 ms in 60 ms.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start, Clock::time_point end = Clock::now())
+{
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+pid_t spawn(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "display_bench: cannot start %s\n", argv[0]);
+        std::exit(2);
+    }
+    return pid;
+}
+
+// Runs a command to its end and returns what it printed.
+std::string run(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+long long cpuNanoseconds(pid_t pid)
+{
+    long long total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+            long long onCpu = 0;
+            if (in >> onCpu)
+                total += onCpu;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
+long residentKilobytes(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+struct Busy {
+    double cpuMs = 0;  // CPU from the start until idle
+    double wallMs = 0; // wall time from the start to the last moment the CPU grew
+};
+
+// Waits until the program is idle; what it spent since `start`, when its CPU stood at `cpuAtStart`.
+Busy waitForIdle(pid_t pid, Clock::time_point start, long long cpuAtStart)
+{
+    constexpr auto kPoll = std::chrono::milliseconds(2);
+    constexpr double kQuietMs = 60;
+    constexpr long long kNoiseNs = 200'000;
+    // CPU spent while the key or click was being sent counts as busy until the first look.
+    long long last = cpuAtStart;
+    Clock::time_point lastBusy = start;
+    Clock::time_point quietSince = Clock::now();
+    long long quietBase = cpuNanoseconds(pid);
+    while (msSince(quietSince) < kQuietMs) {
+        std::this_thread::sleep_for(kPoll);
+        const long long now = cpuNanoseconds(pid);
+        if (now != last)
+            lastBusy = Clock::now();
+        if (now - quietBase > kNoiseNs) {
+            quietSince = Clock::now();
+            quietBase = now;
+        }
+        last = now;
+    }
+    return {double(last - cpuAtStart) / 1e6, msSince(start, lastBusy)};
+}
+
+// The geometry of the main window, once it is mapped: x, y.
+bool mainWindowOrigin(int& x, int& y)
+{
+    const std::string id = run("xdotool search --onlyvisible --name '^Glyvarin$' 2>/dev/null | head -n 1");
+    if (id.empty())
+        return false;
+    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
+    std::string line;
+    while (std::getline(geometry, line)) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::atoi(line.c_str() + 2);
+        else if (line.rfind("Y=", 0) == 0)
+            y = std::atoi(line.c_str() + 2);
+    }
+    return true;
+}
+
+struct Figures {
+    std::vector<double> cpu, wall;
+};
+
+void summarize(const char* what, const Figures& figures)
+{
+    if (figures.cpu.empty())
+        return;
+    auto sorted = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    const std::vector<double> cpu = sorted(figures.cpu), wall = sorted(figures.wall);
+    double cpuSum = 0;
+    for (double value : cpu)
+        cpuSum += value;
+    const auto at = [](const std::vector<double>& values, double share) {
+        return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
+    };
+    std::printf("%-8s %4zu  CPU in all %8.0f ms  CPU median %6.1f ms  p90 %6.1f ms  max %6.1f ms  "
+                "busy median %6.1f ms  max %6.1f ms\n",
+                what, cpu.size(), cpuSum, at(cpu, 0.5), at(cpu, 0.9), cpu.back(), at(wall, 0.5), wall.back());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: display_bench PROGRAM [--pages N] [--clicks N] [--verbose]\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    int pages = -1;
+    int clicks = 20;
+    bool verbose = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--verbose")
+            verbose = true;
+        else if (i + 1 >= argc)
+            break;
+        else if (option == "--pages")
+            pages = std::atoi(argv[++i]);
+        else if (option == "--clicks")
+            clicks = std::atoi(argv[++i]);
+    }
+
+    // Start.
+    const Clock::time_point launch = Clock::now();
+    const pid_t pid = spawn({program});
+    int x = 0, y = 0;
+    while (!mainWindowOrigin(x, y)) {
+        if (msSince(launch) > 30000) {
+            std::fprintf(stderr, "display_bench: no main window after 30 s\n");
+            kill(pid, SIGKILL);
+            return 1;
+        }
+    }
+    const double mapped = msSince(launch);
+    const Busy started = waitForIdle(pid, launch, 0);
+    std::printf("start    mapped %.0f ms  idle after %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, started.wallMs,
+                started.cpuMs, residentKilobytes(pid));
+
+    // The installed list's first entry, chosen by a click: the keys go to the list from then on.
+    const int listLeft = x + 391, listTop = y + 105;
+    run("xdotool mousemove " + std::to_string(listLeft + 20) + " " + std::to_string(listTop + 6) + " click 1");
+    waitForIdle(pid, Clock::now(), cpuNanoseconds(pid));
+
+    Figures paging;
+    int idlePages = 0;
+    for (int page = 0; pages < 0 ? idlePages < 3 : page < pages; ++page) {
+        const long long cpu = cpuNanoseconds(pid);
+        const Clock::time_point sent = Clock::now();
+        run("xdotool key Page_Down");
+        const Busy busy = waitForIdle(pid, sent, cpu);
+        // At the list's end a page changes nothing and costs the key's handling alone.
+        idlePages = busy.cpuMs < 1.0 ? idlePages + 1 : 0;
+        if (verbose)
+            std::printf("page %d: CPU %.1f ms, busy %.1f ms\n", page + 1, busy.cpuMs, busy.wallMs);
+        if (idlePages == 0) {
+            paging.cpu.push_back(busy.cpuMs);
+            paging.wall.push_back(busy.wallMs);
+        }
+    }
+    summarize("page", paging);
+    std::printf("resident after paging %ld kB\n", residentKilobytes(pid));
+
+    // Clicks on rows of the last screenful, each a family not chosen before (the paging ended on the last).
+    Figures clicking;
+    for (int i = 0; i < clicks; ++i) {
+        const int row = 1 + i * 7 % 30;
+        const long long cpu = cpuNanoseconds(pid);
+        const Clock::time_point sent = Clock::now();
+        run("xdotool mousemove " + std::to_string(listLeft + 40) + " " + std::to_string(listTop + 10 + row * 27) +
+            " click 1");
+        const Busy busy = waitForIdle(pid, sent, cpu);
+        if (verbose)
+            std::printf("click on row %d: CPU %.1f ms, busy %.1f ms\n", row, busy.cpuMs, busy.wallMs);
+        clicking.cpu.push_back(busy.cpuMs);
+        clicking.wall.push_back(busy.wallMs);
+    }
+    summarize("click", clicking);
+    std::printf("resident at the end %ld kB\n", residentKilobytes(pid));
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return 0;
+}
