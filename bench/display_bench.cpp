@@ -6,20 +6,23 @@
 //   first paint done), with the CPU it spent and its resident memory then;
 // - paging: the installed list chosen by a click on its first entry, then Page Down pressed N times (default:
 //   until the list's end, seen as pages that cost nothing); for each, the program's CPU from the key until it is
-//   idle again, and the wall time to its last busy moment. Each page moves the selection, so the grid, the
-//   magnifier and the sample take the new family;
-// - clicks: N clicks (default 20) on entries of the installed list never chosen before, measured the same way;
+//   idle again, and its busy time, from its first activity after the key to its last. Each page moves the
+//   selection, so the grid, the magnifier and the sample take the new family;
+// - clicks: N presses (default 20) on entries of the installed list never chosen before, measured the same way
+//   (the entry is chosen as the button goes down);
 // - resident memory after all.
 //
 // The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
 // CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
 // when that sum has grown less than 0.2 ms in 60 ms.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -97,33 +100,51 @@ long residentKilobytes(pid_t pid)
 }
 
 struct Busy {
-    double cpuMs = 0;  // CPU from the start until idle
-    double wallMs = 0; // wall time from the start to the last moment the CPU grew
+    double cpuMs = 0;  // CPU from the input until idle
+    double wallMs = 0; // wall time from the program's first activity after the input to its last
 };
 
-// Waits until the program is idle; what it spent since `start`, when its CPU stood at `cpuAtStart`.
-Busy waitForIdle(pid_t pid, Clock::time_point start, long long cpuAtStart)
+// Sends an input with the xdotool command and waits until the program is idle again. The program's CPU
+// is watched from before the command starts, every 2 ms, on this thread while another runs the command:
+// xdotool takes some tens of milliseconds and sleeps between its events, which must not count.
+Busy sendAndWait(pid_t pid, const std::string& command)
 {
     constexpr auto kPoll = std::chrono::milliseconds(2);
     constexpr double kQuietMs = 60;
     constexpr long long kNoiseNs = 200'000;
-    // CPU spent while the key or click was being sent counts as busy until the first look.
+    const long long cpuAtStart = cpuNanoseconds(pid);
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        run(command);
+        sent = true;
+    });
     long long last = cpuAtStart;
-    Clock::time_point lastBusy = start;
+    std::optional<Clock::time_point> firstBusy;
+    Clock::time_point lastBusy = Clock::now();
     Clock::time_point quietSince = Clock::now();
-    long long quietBase = cpuNanoseconds(pid);
-    while (msSince(quietSince) < kQuietMs) {
+    long long quietBase = cpuAtStart;
+    while (!sent || msSince(quietSince) < kQuietMs) {
         std::this_thread::sleep_for(kPoll);
         const long long now = cpuNanoseconds(pid);
-        if (now != last)
+        if (now != last) {
             lastBusy = Clock::now();
-        if (now - quietBase > kNoiseNs) {
+            if (!firstBusy)
+                firstBusy = lastBusy;
+        }
+        if (now - quietBase > kNoiseNs || !sent) {
             quietSince = Clock::now();
             quietBase = now;
         }
         last = now;
     }
-    return {double(last - cpuAtStart) / 1e6, msSince(start, lastBusy)};
+    sender.join();
+    return {double(last - cpuAtStart) / 1e6, firstBusy ? msSince(*firstBusy, lastBusy) : 0.0};
+}
+
+// Waits until the program has been idle for a while.
+void waitForIdle(pid_t pid)
+{
+    sendAndWait(pid, "true");
 }
 
 // The geometry of the main window, once it is mapped: x, y.
@@ -203,22 +224,21 @@ int main(int argc, char** argv)
         }
     }
     const double mapped = msSince(launch);
-    const Busy started = waitForIdle(pid, launch, 0);
-    std::printf("start    mapped %.0f ms  idle after %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, started.wallMs,
-                started.cpuMs, residentKilobytes(pid));
+    waitForIdle(pid);
+    // The CPU the program spent to its first idle moment, and when it last worked before it.
+    const double idleAfter = msSince(launch) - 60;
+    std::printf("start    mapped %.0f ms  idle after about %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, idleAfter,
+                double(cpuNanoseconds(pid)) / 1e6, residentKilobytes(pid));
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.
     const int listLeft = x + 391, listTop = y + 105;
-    run("xdotool mousemove " + std::to_string(listLeft + 20) + " " + std::to_string(listTop + 6) + " click 1");
-    waitForIdle(pid, Clock::now(), cpuNanoseconds(pid));
+    sendAndWait(pid,
+                "xdotool mousemove " + std::to_string(listLeft + 20) + " " + std::to_string(listTop + 6) + " click 1");
 
     Figures paging;
     int idlePages = 0;
     for (int page = 0; pages < 0 ? idlePages < 3 : page < pages; ++page) {
-        const long long cpu = cpuNanoseconds(pid);
-        const Clock::time_point sent = Clock::now();
-        run("xdotool key Page_Down");
-        const Busy busy = waitForIdle(pid, sent, cpu);
+        const Busy busy = sendAndWait(pid, "xdotool key Page_Down");
         // At the list's end a page changes nothing and costs the key's handling alone.
         idlePages = busy.cpuMs < 1.0 ? idlePages + 1 : 0;
         if (verbose)
@@ -235,11 +255,12 @@ int main(int argc, char** argv)
     Figures clicking;
     for (int i = 0; i < clicks; ++i) {
         const int row = 1 + i * 7 % 30;
-        const long long cpu = cpuNanoseconds(pid);
-        const Clock::time_point sent = Clock::now();
-        run("xdotool mousemove " + std::to_string(listLeft + 40) + " " + std::to_string(listTop + 10 + row * 27) +
-            " click 1");
-        const Busy busy = waitForIdle(pid, sent, cpu);
+        // The pointer is brought over the entry first.
+        sendAndWait(pid, "xdotool mousemove " + std::to_string(listLeft + 40) + " " +
+                             std::to_string(listTop + 10 + row * 27));
+        // The entry is chosen, and its family applied, as the button goes down.
+        const Busy busy = sendAndWait(pid, "xdotool mousedown 1");
+        sendAndWait(pid, "xdotool mouseup 1");
         if (verbose)
             std::printf("click on row %d: CPU %.1f ms, busy %.1f ms\n", row, busy.cpuMs, busy.wallMs);
         clicking.cpu.push_back(busy.cpuMs);
