@@ -290,6 +290,10 @@ bool FaceListing::bearsFace(const QString& key)
 
 QString WithoutFoundry(const QString& family)
 {
+    // Most names bear no foundry: they are given back as they are, without the expression, which
+    // costs tens of milliseconds over ten thousand families.
+    if (!family.endsWith(u']'))
+        return family;
     static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
     QString name = family;
     name.remove(foundry);
