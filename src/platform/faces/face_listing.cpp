@@ -150,9 +150,9 @@ QString FaceListing::installedFamily(const QString& requested)
         // fontconfig gives for the alias is the one Qt ends with.
         if (!m_aliasesChecked.contains(key)) {
             m_aliasesChecked.insert(key);
-            if (!bearsFace(key)) {
+            if (!bearsFace(found->toCaseFolded())) {
                 const QString given = WithoutFoundry(FamilyFontconfigGives(*found)).toCaseFolded();
-                if (given != key && m_standIns.contains(given))
+                if (given != found->toCaseFolded() && m_standIns.contains(given))
                     m_standIns.insert(key, m_standIns.value(given));
             }
         }
