@@ -53,6 +53,13 @@ TEST(FaceListing, StandsInForMissingFamiliesWithoutAskingQt)
     EXPECT_EQ(listing.installedFamily(QStringLiteral("No Such Face 42")), applicationFace);
     for (const char* designFace : {"Segoe UI", "Tahoma", "MS Sans Serif", "Arial"})
         EXPECT_EQ(listing.installedFamily(QLatin1String(designFace)), QStringLiteral("Liberation Sans")) << designFace;
+    // Qt's aliases, which no face bears, stand for the family of the face fontconfig gives for them (the
+    // setup's fontconfig gives DejaVu for each), asked twice to see the answer kept.
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(listing.installedFamily(QStringLiteral("Sans Serif")), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(listing.installedFamily(QStringLiteral("serif")), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(listing.installedFamily(QStringLiteral("Monospace")), QStringLiteral("DejaVu Sans Mono"));
+    }
 }
 
 // A family's file is that of its regular face, as Qt picks it; an alias no face bears as its name is the
