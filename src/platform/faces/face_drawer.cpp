@@ -12,9 +12,11 @@
 
 namespace {
 
-// Open faces kept, the bytes of coverage masks kept, and the texts whose runs are kept: a few
-// screenfuls of names.
-constexpr int kFacesKept = 200;
+// Open faces kept, the bytes of coverage masks kept, and the texts whose runs are kept. A face is
+// opened again only for a text or size not drawn yet, since what it drew is kept: a screenful of open
+// faces will do (each holds some 100 to 300 kB of FreeType's and HarfBuzz's tables); masks and runs for a
+// few screenfuls of names.
+constexpr int kFacesKept = 40;
 constexpr int kMaskBytesKept = 24 * 1024 * 1024;
 constexpr int kRunsKept = 20000;
 
