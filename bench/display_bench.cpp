@@ -104,9 +104,9 @@ struct Busy {
     double wallMs = 0; // wall time from the program's first activity after the input to its last
 };
 
-// Sends an input with the xdotool command and waits until the program is idle again. The program's CPU
-// is watched from before the command starts, every 2 ms, on this thread while another runs the command:
-// xdotool takes some tens of milliseconds and sleeps between its events, which must not count.
+// Sends an input with the xdotool command (none when empty) and waits until the program is idle again. The program's
+// CPU is watched from before the command starts, every 2 ms, on this thread while another runs the command: xdotool
+// takes some tens of milliseconds and sleeps between its events, which must not count.
 Busy sendAndWait(pid_t pid, const std::string& command)
 {
     constexpr auto kPoll = std::chrono::milliseconds(2);
@@ -115,7 +115,8 @@ Busy sendAndWait(pid_t pid, const std::string& command)
     const long long cpuAtStart = cpuNanoseconds(pid);
     std::atomic<bool> sent{false};
     std::thread sender([&] {
-        run(command);
+        if (!command.empty())
+            run(command);
         sent = true;
     });
     long long last = cpuAtStart;
@@ -139,12 +140,6 @@ Busy sendAndWait(pid_t pid, const std::string& command)
     }
     sender.join();
     return {double(last - cpuAtStart) / 1e6, firstBusy ? msSince(*firstBusy, lastBusy) : 0.0};
-}
-
-// Waits until the program has been idle for a while.
-void waitForIdle(pid_t pid)
-{
-    sendAndWait(pid, "true");
 }
 
 // The geometry of the main window, once it is mapped: x, y.
@@ -224,7 +219,7 @@ int main(int argc, char** argv)
         }
     }
     const double mapped = msSince(launch);
-    waitForIdle(pid);
+    sendAndWait(pid, {}); // no input: until the program is idle
     // The CPU the program spent to its first idle moment, and when it last worked before it.
     const double idleAfter = msSince(launch) - 60;
     std::printf("start    mapped %.0f ms  idle after about %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, idleAfter,
