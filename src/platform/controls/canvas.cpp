@@ -128,14 +128,61 @@ void TCanvas::prepareGathered()
         m_faces->drawer().prepare(gathered);
 }
 
-bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
+std::optional<QString> TCanvas::familyFromFaceFile()
 {
     if (!drawsFromFaceFile(m_painter->device()->devicePixelRatioF()))
-        return false;
-    const int pixels = std::abs(m_font.Height());
-    const QString family = m_faces->listing().installedFamily(m_font.Name());
+        return std::nullopt;
+    QString family = m_faces->listing().installedFamily(m_font.Name());
     if (!m_faces->listing().faceFileOf(family))
-        return false; // a face fontconfig lists no file for is Qt's to find
+        return std::nullopt; // a face fontconfig lists no file for is Qt's to find
+    return family;
+}
+
+void TCanvas::paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground)
+{
+    // An 8-bit alpha image is drawn as black of that alpha: black text needs no colouring.
+    if (drawn.blendInLinearLight && ground.alpha() == 255 && m_font.Color().alpha() == 255)
+        m_painter->drawImage(corner, blendedInLinearLight(drawn.coverage, m_font.Color(), ground));
+    else if (m_font.Color() == QColor(Qt::black))
+        m_painter->drawImage(corner, drawn.coverage);
+    else
+        m_painter->drawImage(corner, tinted(drawn.coverage, m_font.Color()));
+}
+
+bool TCanvas::TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground)
+{
+    if (!m_painter)
+        return false;
+    const std::optional<QString> family = familyFromFaceFile();
+    if (!family)
+        return false;
+    FaceDrawer& drawer = m_faces->drawer();
+    if (drawer.kindOf(*family) != FaceKind::Drawn)
+        return false; // Qt draws it, broken faces included
+    const int pixels = std::abs(m_font.Height());
+    const std::optional<DrawnText> line = drawer.draw(*family, pixels, QString());
+    const std::optional<DrawnText> drawn =
+        line ? drawer.draw(*family, pixels, text, Shaping::EveryCharacter) : std::nullopt;
+    if (!drawn)
+        return false;
+    // Centred as Qt centres a line in a cell: the line as high as its exact ascent and descent rounded up,
+    // its top where half of it falls below the cell's middle (each half in whole pixels), its baseline
+    // the nearest whole pixel to the top and the exact ascent.
+    const int lineHeight = (line->exactAscent + line->exactDescent + 63) / 64;
+    const int top = rect.top() + rect.height() / 2 - lineHeight / 2;
+    const int baseline = top + (line->exactAscent + 32) / 64;
+    if (!drawn->coverage.isNull())
+        paintCoverage(QPoint(rect.left(), baseline) - drawn->origin, *drawn, ground);
+    return true;
+}
+
+bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
+{
+    const std::optional<QString> drawnFamily = familyFromFaceFile();
+    if (!drawnFamily)
+        return false;
+    const QString& family = *drawnFamily;
+    const int pixels = std::abs(m_font.Height());
     FaceDrawer& drawer = m_faces->drawer();
     const FaceKind kind = drawer.kindOf(family);
     if (kind == FaceKind::QtDraws)
@@ -178,14 +225,7 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const std::optional<DrawnText>& drawn = pictures[i];
         if (drawn) {
-            // An 8-bit alpha image is drawn as black of that alpha: black text needs no colouring.
-            const QPoint corner = QPoint(x, baseline) - drawn->origin;
-            if (drawn->blendInLinearLight && m_brush.alpha() == 255 && m_font.Color().alpha() == 255)
-                m_painter->drawImage(corner, blendedInLinearLight(drawn->coverage, m_font.Color(), m_brush));
-            else if (m_font.Color() == QColor(Qt::black))
-                m_painter->drawImage(corner, drawn->coverage);
-            else
-                m_painter->drawImage(corner, tinted(drawn->coverage, m_font.Color()));
+            paintCoverage(QPoint(x, baseline) - drawn->origin, *drawn, m_brush);
         } else {
             m_painter->setPen(m_font.Color());
             m_painter->setFont(lender);

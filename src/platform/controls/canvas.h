@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/faces/face_drawer.h"
@@ -40,6 +41,12 @@ public:
     // Draws text with its top-left corner at (x, y), clipped to rect, on the fill colour.
     void TextRect(const QRect& rect, int x, int y, const QString& text);
     int TextHeight(const QString& text);
+    // Draws a line of text as a character map shows it: in the drawing font's own face straight from its
+    // file, a character the face lacks as the face shows one (its box for missing characters), never from
+    // another face; left-aligned in rect and centred in its height as Qt centres a line, over ground, the
+    // colour under it, which is not filled; not clipped. False, with nothing drawn, where Qt is to draw the text (see
+    // TextOut).
+    bool TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground);
 
     // How many fonts stay alive: a few screenfuls' worth.
     void setFontsKept(int count) { m_fonts.setMaxCost(std::max(count, 1)); }
@@ -57,8 +64,13 @@ public:
 private:
     // Whether the drawing font is drawn from its face's file on a surface of that ratio.
     bool drawsFromFaceFile(qreal devicePixelRatio) const;
+    // The family whose face file the drawing font is drawn from, on the painter's surface; none when Qt is
+    // to draw it.
+    std::optional<QString> familyFromFaceFile();
     // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
     bool drawFromFaceFile(int x, int y, const QString& text);
+    // A drawing of the face drawer in the drawing font's colour, over ground.
+    void paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground);
     // The drawing font, in its own face only.
     const QFont& qfont();
     // The face that lends the characters a drawing font lacks.

@@ -36,7 +36,9 @@ public:
         // The focused cell's rectangle is the grid's own, drawn last, whatever the style draws.
         QStyleOptionViewItem cell = option;
         cell.state &= ~QStyle::State_HasFocus;
-        if (index.data(Qt::DisplayRole).toString() == QLatin1String("\n"))
+        if (paintInOwnFace(painter, cell, index))
+            ; // drawn from the face's file
+        else if (index.data(Qt::DisplayRole).toString() == QLatin1String("\n"))
             paintLineFeed(painter, cell, index);
         else
             QStyledItemDelegate::paint(painter, cell, index);
@@ -46,6 +48,51 @@ public:
     }
 
 private:
+    // A cell shows its character as the face has it, straight from the face's file (TCanvas::TextInOwnFace),
+    // where the grid's font is drawn that way: the text Qt's default drawing would lay out, placed as it
+    // places it, a character the face lacks as the face's box for missing characters, the cell's ground
+    // and current-cell look the style's. Qt would find a new font engine for each family shown, matching it
+    // against every installed font, and would take the characters the face lacks from other faces, so
+    // that a cell would show a glyph the chosen family does not have.
+    bool paintInOwnFace(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QFont& font = cell.font;
+        if (font.pixelSize() <= 0)
+            return false; // a size in points: Qt's
+        TFont& drawing = m_canvas.Font();
+        drawing.setName(m_grid->FontName());
+        drawing.setHeight(-font.pixelSize());
+        drawing.setStyle(m_grid->FontStyle());
+        QPalette::ColorGroup group = cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !cell.state.testFlag(QStyle::State_Active))
+            group = QPalette::Inactive;
+        const bool selected = cell.state.testFlag(QStyle::State_Selected);
+        drawing.setColor(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor ground = selected ? cell.palette.color(group, QPalette::Highlight)
+                              : cell.backgroundBrush.style() != Qt::NoBrush ? cell.backgroundBrush.color()
+                                                                            : cell.palette.color(group, QPalette::Base);
+        // The character itself: the style's text has a line feed made a line separator.
+        const QString text = index.data(Qt::DisplayRole).toString();
+        cell.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+
+        painter->save();
+        m_canvas.beginPaint(painter);
+        // The ground and the current cell's look first, as the style draws them for a cell without text.
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        painter->setClipRect(cell.rect, Qt::IntersectClip);
+        const bool drawn = m_canvas.TextInOwnFace(room, text, ground);
+        m_canvas.endPaint();
+        painter->restore();
+        return drawn;
+    }
+
     // Qt lays a line feed out as the end of a line, and the cell would show the ellipsis of a text cut
     // short: the cell shows the face's own glyph for U+000A instead, as for any other character, placed
     // as a one-character text would be.
@@ -81,6 +128,7 @@ private:
     }
 
     TStringGrid* m_grid;
+    mutable TCanvas m_canvas; // the grid's own is its cell-drawing handler's
 };
 
 } // namespace

@@ -119,17 +119,17 @@ QList<TextRun> FaceDrawer::runs(const QString& family, const QString& text)
     return found;
 }
 
-std::optional<DrawnText> FaceDrawer::draw(const QString& family, int pixelSize, const QString& text)
+std::optional<DrawnText> FaceDrawer::draw(const QString& family, int pixelSize, const QString& text, Shaping shaping)
 {
     if (pixelSize < 1 || pixelSize > kLargestDrawnPixelSize)
         return std::nullopt;
-    const QString key = drawnKey(family, pixelSize, text);
+    const QString key = drawnKey(family, pixelSize, text, shaping);
     if (const DrawnText* kept = m_drawn.object(key))
         return *kept;
     OpenFace* open = face(family);
     if (!open)
         return std::nullopt;
-    std::optional<DrawnText> drawn = Render(*open, pixelSize, text);
+    std::optional<DrawnText> drawn = Render(*open, pixelSize, text, shaping);
     if (drawn)
         keep(key, *drawn);
     return drawn;
@@ -196,9 +196,10 @@ void FaceDrawer::prepare(const QList<Request>& requests)
         std::rethrow_exception(failure);
 }
 
-QString FaceDrawer::drawnKey(const QString& family, int pixelSize, const QString& text)
+QString FaceDrawer::drawnKey(const QString& family, int pixelSize, const QString& text, Shaping shaping)
 {
-    return family + u'\x1f' + QString::number(pixelSize) + u'\x1f' + text;
+    const char16_t kind = shaping == Shaping::AsText ? u'\x1f' : u'\x1e';
+    return family + u'\x1f' + QString::number(pixelSize) + kind + text;
 }
 
 QString FaceDrawer::runsKey(const QString& family, const QString& text)

@@ -39,7 +39,8 @@ public:
 
     // The text in the family's face at the pixel size; none when the face cannot be opened or the size
     // is out of the range drawn here (1 to kLargestDrawnPixelSize).
-    std::optional<DrawnText> draw(const QString& family, int pixelSize, const QString& text);
+    std::optional<DrawnText> draw(const QString& family, int pixelSize, const QString& text,
+                                  Shaping shaping = Shaping::AsText);
 
     // Texts about to be drawn. Those whose drawings are not kept yet are made on two threads at once,
     // each opening the faces with a FreeType library of its own, and kept: their kind, their runs, and
@@ -57,7 +58,8 @@ public:
 
 private:
     OpenFace* face(const QString& family);
-    static QString drawnKey(const QString& family, int pixelSize, const QString& text);
+    static QString drawnKey(const QString& family, int pixelSize, const QString& text,
+                            Shaping shaping = Shaping::AsText);
     static QString runsKey(const QString& family, const QString& text);
     void keep(const QString& key, const DrawnText& drawn);
     // Whether what drawing the text will ask for is kept: its runs and their drawings, or the face's kind

@@ -34,6 +34,9 @@ struct DrawnText {
     QPoint origin;
     int ascent = 0;
     int descent = 0;
+    // The same line metrics unrounded, in 64ths of a pixel, as Qt holds them to lay a line out.
+    int exactAscent = 0;
+    int exactDescent = 0;
     int advance = 0;
     // Qt blends the glyphs of faces whose stems FreeType darkens (CFF outlines) with what lies under them
     // in linear light: so must whoever paints this coverage.
@@ -47,6 +50,11 @@ struct TextRun {
     bool covered = false;
     bool operator==(const TextRun&) const = default;
 };
+
+// How a text is shaped: as a line of text, where the characters that only steer the layout (a soft
+// hyphen, joiners, variation selectors) show nothing, as Qt shows them; or each character shown as the face
+// has it, as a character map shows one.
+enum class Shaping { AsText, EveryCharacter };
 
 // What becomes of texts in a face: drawn from its file; drawn by Qt (faces with embedded bitmaps or
 // colour glyphs, and every face when the font settings are not the ones drawn here); or broken, when the

@@ -106,12 +106,12 @@ constexpr int kQtsLargestCachedGlyph = 64;
 
 // A line metric in font units at a pixel size, in whole pixels, by Qt's arithmetic: scaled to 26.6
 // fixed point rounding to the nearest 1/64, then rounded to the pixel, halves up.
-int linePixels(int units, int pixelSize, int unitsPerEm)
+// Font units at a pixel size, in 64ths of a pixel.
+int lineFixed(int units, int pixelSize, int unitsPerEm)
 {
     const qint64 em = std::max(unitsPerEm, 1) * qint64(64);
     const qint64 scaled = qint64(std::abs(units)) * pixelSize * 64 * 64;
-    const qint64 fixed = (scaled + em / 2) / em;
-    return (units < 0 ? -1 : 1) * int((fixed + 32) / 64);
+    return (units < 0 ? -1 : 1) * int((scaled + em / 2) / em);
 }
 
 int rounded26Dot6(FT_Pos value)
@@ -368,7 +368,7 @@ QList<TextRun> RunsOf(const OpenFace& face, const QString& text)
     return runs;
 }
 
-std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& text)
+std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& text, Shaping shaping)
 {
     if (pixelSize < 1 || pixelSize > kLargestDrawnPixelSize || !open.shaper)
         return std::nullopt;
@@ -386,6 +386,8 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
     hb_buffer_t* buffer = shaped.get();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.utf16()), int(text.size()), 0, int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
+    if (shaping == Shaping::EveryCharacter)
+        hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_PRESERVE_DEFAULT_IGNORABLES);
     hb_shape(open.shaper, buffer, nullptr, 0);
     unsigned int count = 0;
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
@@ -393,12 +395,14 @@ std::optional<DrawnText> Render(OpenFace& open, int pixelSize, const QString& te
 
     DrawnText drawn;
     if (open.lineFromTables) {
-        drawn.ascent = linePixels(open.ascent, pixelSize, ft->units_per_EM);
-        drawn.descent = linePixels(open.descent, pixelSize, ft->units_per_EM);
+        drawn.exactAscent = lineFixed(open.ascent, pixelSize, ft->units_per_EM);
+        drawn.exactDescent = lineFixed(open.descent, pixelSize, ft->units_per_EM);
     } else { // Type 1 and other faces without tables: FreeType's metrics, as Qt takes them
-        drawn.ascent = rounded26Dot6(ft->size->metrics.ascender);
-        drawn.descent = rounded26Dot6(-ft->size->metrics.descender);
+        drawn.exactAscent = int(ft->size->metrics.ascender);
+        drawn.exactDescent = int(-ft->size->metrics.descender);
     }
+    drawn.ascent = rounded26Dot6(drawn.exactAscent);
+    drawn.descent = rounded26Dot6(drawn.exactDescent);
     FT_Pos advance = 0;
     for (unsigned int i = 0; i < count; ++i)
         advance += positions[i].x_advance;

@@ -55,5 +55,5 @@ QList<TextRun> RunsOf(const OpenFace& face, const QString& text);
 // The text drawn in the face at the pixel size (the em square), as Qt draws it: Qt's line metrics, light
 // hinting, glyphs placed on quarter pixels, greyscale antialiasing. None when the size is outside 1 to
 // kLargestDrawnPixelSize, when the face is Qt's to draw, when a glyph does not load, or when the face's
-// metrics would need an absurdly large picture.
-std::optional<DrawnText> Render(OpenFace& face, int pixelSize, const QString& text);
+// metrics would need an absurdly large picture. Characters the face lacks show as its box for them.
+std::optional<DrawnText> Render(OpenFace& face, int pixelSize, const QString& text, Shaping shaping = Shaping::AsText);

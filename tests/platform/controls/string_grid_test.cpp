@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QTest>
 
 #include "platform/controls/string_grid.h"
 #include "support/googletest_printers.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -104,4 +106,87 @@ TEST(StringGrid, TheCurrentCellHasADottedRectangleWithTheKeyboard)
     EXPECT_NEAR(inverted, current.height() / 2, 1) << "every other pixel of the left edge inverted";
     const QRect other = grid.visualRect(grid.model()->index(0, 0));
     EXPECT_EQ(with.copy(other), without.copy(other));
+}
+
+namespace {
+
+// A grid of the first 256 codes in a family at 13 pixels, 28-pixel cells, the current cell at (1,4).
+void fillCharacterGrid(TStringGrid& grid, const QString& family)
+{
+    grid.setDefaultColWidth(28);
+    grid.setDefaultRowHeight(28);
+    grid.resize(467, 465);
+    grid.setColor(Qt::white);
+    QFont font = grid.font();
+    font.setPixelSize(13);
+    grid.setFont(font);
+    grid.setFontName(family);
+    for (int code = 0; code < 256; ++code)
+        grid.setCells(code % 16, code / 16, QString(QChar(code)));
+    grid.setCurrentCellQuietly(1, 4);
+}
+
+// The same cells drawn by Qt's own table in the face alone, no other face lending.
+QImage drawnByQtsTable(const TStringGrid& grid)
+{
+    QTableWidget table(16, 16);
+    table.horizontalHeader()->hide();
+    table.verticalHeader()->hide();
+    for (int i = 0; i < 16; ++i) {
+        table.setColumnWidth(i, grid.columnWidth(i));
+        table.setRowHeight(i, grid.rowHeight(i));
+    }
+    table.resize(grid.size());
+    table.setPalette(grid.palette());
+    QFont own = grid.font();
+    own.setStyleStrategy(QFont::NoFontMerging);
+    table.setFont(own);
+    for (int code = 0; code < 256; ++code)
+        table.setItem(code / 16, code % 16, new QTableWidgetItem(grid.Cells(code % 16, code / 16)));
+    table.setCurrentCell(grid.Row(), grid.Col());
+    table.show();
+    return table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Each cell shows its character in the grid's face as Qt's own table draws it in that face alone, placed
+// where Qt places it: faces whose line metrics fall between whole pixels (Liberation Mono, C059), with a
+// negative line gap (Z003), TrueType and CFF outlines, and the current cell white on the highlight. The
+// soft hyphen shows the face's glyph, as Qt shows it at a line's end. Tab, form feed and carriage return,
+// which Qt lays out as blank space, show what the face has for them as the line feed does: here the box
+// of a face that lacks them, the same as for U+0001.
+TEST(StringGrid, EachCellShowsItsCharacterInTheFaceAsQtsTableDrawsIt)
+{
+    const QList<int> layoutControls{0x09, 0x0A, 0x0C, 0x0D};
+    for (const QString family : {"DejaVu Sans", "Liberation Mono", "URW Gothic", "C059", "Z003"}) {
+        SCOPED_TRACE(family.toStdString());
+        TStringGrid grid(nullptr, 16, 16);
+        fillCharacterGrid(grid, family);
+        grid.show();
+        const QImage shown = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage expected = drawnByQtsTable(grid);
+        const auto cell = [&](const QImage& picture, int code) {
+            // Inside the grid lines.
+            return picture.copy(
+                QRect(grid.visualRect(grid.model()->index(code / 16, code % 16)).topLeft(), QSize(27, 27)));
+        };
+        double allInk = 0;
+        for (int code = 0; code < 256; ++code) {
+            if (layoutControls.contains(code))
+                continue;
+            const QImage reference = cell(expected, code);
+            const double ink = testsupport::ink(reference);
+            allInk += ink;
+            EXPECT_LE(testsupport::difference(cell(shown, code), reference), 0.1 * ink + 1.0)
+                << "U+" << QString::number(code, 16).toStdString();
+        }
+        EXPECT_GT(allInk, 2000.0) << "the face is drawn";
+        if (family == QLatin1String("DejaVu Sans")) {
+            const QImage box = cell(shown, 0x01);
+            ASSERT_GT(testsupport::ink(box), 5.0) << "DejaVu Sans has a box for characters it lacks";
+            for (const int code : layoutControls)
+                EXPECT_LE(testsupport::difference(cell(shown, code), box), 1.0) << code;
+        }
+    }
 }
