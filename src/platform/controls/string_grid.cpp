@@ -58,7 +58,7 @@ private:
     {
         QStyleOptionViewItem cell = option;
         initStyleOption(&cell, index);
-        const QFont& font = cell.font;
+        const QFont font = cell.font;
         if (font.pixelSize() <= 0)
             return false; // a size in points: Qt's
         TFont& drawing = m_canvas.Font();
@@ -76,6 +76,11 @@ private:
         // The character itself: the style's text has a line feed made a line separator.
         const QString text = index.data(Qt::DisplayRole).toString();
         cell.text.clear();
+        // The style still measures the empty text in the cell's font, which would load Qt's engine for the
+        // face and its match over every installed font: it measures in the application's face instead,
+        // whose engine is loaded, and the ground it draws is the same.
+        cell.font = QApplication::font();
+        cell.fontMetrics = QFontMetrics(cell.font);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
