@@ -179,9 +179,10 @@ record_xdg_open() {
     export PATH="$bin:$PATH"
 }
 
-# wait_for_opened: waits until the recording xdg-open has been called.
+# wait_for_opened: waits until the recording xdg-open has been called; fails after ten seconds, as the
+# other waits do.
 wait_for_opened() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         [ -s "$opened" ] && return 0
         sleep 0.1
     done
