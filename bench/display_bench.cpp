@@ -1,4 +1,4 @@
-// display_bench PROGRAM [--pages N] [--clicks N] [--verbose]
+// display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--verbose]
 //
 // Drives the real program on an X display as a user does, from outside, and measures what the user waits for:
 //
@@ -11,6 +11,9 @@
 // - clicks: N presses (default 20) on entries of the installed list never chosen before, measured the same way
 //   (the entry is chosen as the button goes down);
 // - resident memory after all.
+//
+// With --sample the sample window is shown first ("Voir ou cacher l'exemple"), so that each page and
+// click also lays the sample's text out anew in the family and paints it.
 //
 // The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
 // CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
@@ -188,17 +191,20 @@ void summarize(const char* what, const Figures& figures)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: display_bench PROGRAM [--pages N] [--clicks N] [--verbose]\n");
+        std::fprintf(stderr, "usage: display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--verbose]\n");
         return 2;
     }
     const std::string program = argv[1];
     int pages = -1;
     int clicks = 20;
     bool verbose = false;
+    bool sample = false;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--verbose")
             verbose = true;
+        else if (option == "--sample")
+            sample = true;
         else if (i + 1 >= argc)
             break;
         else if (option == "--pages")
@@ -224,6 +230,27 @@ int main(int argc, char** argv)
     const double idleAfter = msSince(launch) - 60;
     std::printf("start    mapped %.0f ms  idle after about %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, idleAfter,
                 double(cpuNanoseconds(pid)) / 1e6, residentKilobytes(pid));
+
+    if (sample) {
+        // "Voir ou cacher l'exemple", the last item of the tool bar at the top right of the main window's panel;
+        // asked again if the window has not shown within two seconds (a click while the bar was not ready).
+        const auto shown = [] {
+            return !run("xdotool search --onlyvisible --name '^Vous pouvez sauvegarder' 2>/dev/null | head -n 1")
+                        .empty();
+        };
+        for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+            sendAndWait(pid, "xdotool mousemove " + std::to_string(x + 938 + 301 - 30) + " " +
+                                 std::to_string(y + 36 + 12) + " click 1");
+            const Clock::time_point asked = Clock::now();
+            while (!shown() && msSince(asked) < 2000) {
+            }
+        }
+        if (!shown()) {
+            std::fprintf(stderr, "display_bench: the sample window did not show\n");
+            kill(pid, SIGKILL);
+            return 1;
+        }
+    }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.
     const int listLeft = x + 391, listTop = y + 105;
