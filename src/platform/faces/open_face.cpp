@@ -32,8 +32,10 @@ namespace {
 
 // FreeType reads the file through pread, never through a memory map, so that a font file cut short
 // while it is open gives read errors rather than a bus error. FreeType asks for many small pieces
-// (a table directory, then a few bytes of each table): they come from a few blocks read whole and
-// kept while the face is open.
+// (a table directory, then a few bytes of each table, then the glyphs' outlines and metrics): they come
+// from blocks read whole and kept while the face is open, the least recently used read again. Sixteen
+// blocks hold what opening a face and drawing a name come back to; with four, half the blocks read
+// were ones read before for the same face.
 struct FileStream {
     FT_StreamRec stream{}; // first: FreeType hands its address back to the callbacks
     int descriptor = -1;
@@ -44,7 +46,7 @@ struct FileStream {
         unsigned long lastUse = 0;
         std::array<unsigned char, kBlockSize> bytes{};
     };
-    std::array<Block, 4> blocks;
+    std::array<Block, 16> blocks;
     unsigned long uses = 0;
 
     const Block* blockAt(unsigned long start)
