@@ -8,4 +8,6 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! comm
 fi
 script=$1
 shift
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "$script" "$@"
+# -noreset: the server would otherwise reset when its last client leaves, and a program started again
+# at that moment (as help_page.sh does) could not connect.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$script" "$@"
