@@ -44,8 +44,8 @@ public:
     // Draws a line of text as a character map shows it: in the drawing font's own face straight from its
     // file, a character the face lacks as the face shows one (its box for missing characters), never from
     // another face; left-aligned in rect and centred in its height as Qt centres a line, over ground, the
-    // colour under it, which is not filled; not clipped. False, with nothing drawn, where Qt is to draw the text (see
-    // TextOut).
+    // colour under it, which is not filled; not clipped. False, with nothing drawn, where Qt is to draw
+    // the text (see TextOut).
     bool TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground);
 
     // How many fonts stay alive: a few screenfuls' worth.

@@ -48,12 +48,12 @@ public:
     }
 
 private:
-    // A cell shows its character as the face has it, straight from the face's file (TCanvas::TextInOwnFace),
-    // where the grid's font is drawn that way: the text Qt's default drawing would lay out, placed as it
-    // places it, a character the face lacks as the face's box for missing characters, the cell's ground
-    // and current-cell look the style's. Qt would find a new font engine for each family shown, matching it
-    // against every installed font, and would take the characters the face lacks from other faces, so
-    // that a cell would show a glyph the chosen family does not have.
+    // A cell's text is drawn straight from the face's file (TCanvas::TextInOwnFace) where the grid's font is
+    // drawn that way, placed where Qt's default drawing places it, every character as the face has it (one
+    // the face lacks as its box for missing characters), on the style's ground and current-cell look. Qt
+    // would load a font engine for each family the grid shows, matching it against every installed font,
+    // and would take the characters the face lacks from other faces: the character grid would show a
+    // glyph the chosen family does not have.
     bool paintInOwnFace(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem cell = option;
