@@ -9,5 +9,7 @@ fi
 script=$1
 shift
 # -noreset: the server would otherwise reset when its last client leaves, and a program started again
-# at that moment (as help_page.sh does) could not connect.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$script" "$@"
+# at that moment (as help_page.sh does) could not connect. The display number is looked for from a
+# random one up: a test started just after another could otherwise take the number whose server is
+# still going away, and its program could not connect either.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "$script" "$@"
