@@ -149,16 +149,27 @@ void TCanvas::paintCoverage(const QPoint& corner, const DrawnText& drawn, const 
         m_painter->drawImage(corner, tinted(drawn.coverage, m_font.Color()));
 }
 
-bool TCanvas::TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground)
+std::optional<QString> TCanvas::ownFaceFamily()
 {
     if (!m_painter)
-        return false;
-    const std::optional<QString> family = familyFromFaceFile();
+        return std::nullopt;
+    std::optional<QString> family = familyFromFaceFile();
+    if (!family || m_faces->drawer().kindOf(*family) != FaceKind::Drawn)
+        return std::nullopt; // Qt draws it, broken faces included
+    return family;
+}
+
+bool TCanvas::DrawsInOwnFace()
+{
+    return ownFaceFamily().has_value();
+}
+
+bool TCanvas::TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground)
+{
+    const std::optional<QString> family = ownFaceFamily();
     if (!family)
         return false;
     FaceDrawer& drawer = m_faces->drawer();
-    if (drawer.kindOf(*family) != FaceKind::Drawn)
-        return false; // Qt draws it, broken faces included
     const int pixels = std::abs(m_font.Height());
     const std::optional<DrawnText> line = drawer.draw(*family, pixels, QString());
     const std::optional<DrawnText> drawn =

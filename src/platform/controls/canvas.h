@@ -47,6 +47,9 @@ public:
     // colour under it, which is not filled; not clipped. False, with nothing drawn, where Qt is to draw
     // the text (see TextOut).
     bool TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground);
+    // Whether TextInOwnFace draws the drawing font's texts on the painter's surface (it may still fail for a
+    // face whose glyphs do not load).
+    bool DrawsInOwnFace();
 
     // How many fonts stay alive: a few screenfuls' worth.
     void setFontsKept(int count) { m_fonts.setMaxCost(std::max(count, 1)); }
@@ -67,6 +70,8 @@ private:
     // The family whose face file the drawing font is drawn from, on the painter's surface; none when Qt is
     // to draw it.
     std::optional<QString> familyFromFaceFile();
+    // The same family where its face is drawn here (neither Qt's to draw nor broken).
+    std::optional<QString> ownFaceFamily();
     // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
     bool drawFromFaceFile(int x, int y, const QString& text);
     // A drawing of the face drawer in the drawing font's colour, over ground.

@@ -65,6 +65,11 @@ private:
         drawing.setName(m_grid->FontName());
         drawing.setHeight(-font.pixelSize());
         drawing.setStyle(m_grid->FontStyle());
+        m_canvas.beginPaint(painter);
+        if (!m_canvas.DrawsInOwnFace()) {
+            m_canvas.endPaint();
+            return false; // Qt draws the whole cell, its ground once
+        }
         QPalette::ColorGroup group = cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !cell.state.testFlag(QStyle::State_Active))
             group = QPalette::Inactive;
@@ -88,7 +93,6 @@ private:
             style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
 
         painter->save();
-        m_canvas.beginPaint(painter);
         // The ground and the current cell's look first, as the style draws them for a cell without text.
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         painter->setClipRect(cell.rect, Qt::IntersectClip);

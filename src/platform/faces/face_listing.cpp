@@ -263,17 +263,16 @@ std::optional<FaceFile> FaceListing::faceFileOf(const QString& family)
 {
     if (const std::optional<NamedFace> named = namedFace(family, false, false))
         return named->file;
-    if (!m_files)
-        m_files = readFiles();
+    Files& all = files();
     const QString key = family.toCaseFolded();
-    auto found = m_files->constFind(key);
-    if (found == m_files->constEnd()) {
+    auto found = all.constFind(key);
+    if (found == all.constEnd()) {
         // A name no face bears, such as the aliases "Serif" and "Monospace" in Qt's list: the face
         // fontconfig gives for it, which is the one Qt ends with. Remembered, found or not.
-        const auto given = m_files->constFind(FamilyFontconfigGives(family).toCaseFolded());
-        Candidate standIn = given != m_files->constEnd() ? *given : Candidate{};
+        const auto given = all.constFind(FamilyFontconfigGives(family).toCaseFolded());
+        Candidate standIn = given != all.constEnd() ? *given : Candidate{};
         standIn.givenForAlias = true;
-        found = m_files->insert(key, standIn);
+        found = all.insert(key, standIn);
     }
     if (found->file.path.isEmpty())
         return std::nullopt;
@@ -282,10 +281,16 @@ std::optional<FaceFile> FaceListing::faceFileOf(const QString& family)
 
 bool FaceListing::bearsFace(const QString& key)
 {
+    const Files& all = files();
+    const auto found = all.constFind(key);
+    return found != all.constEnd() && !found->givenForAlias;
+}
+
+FaceListing::Files& FaceListing::files()
+{
     if (!m_files)
         m_files = readFiles();
-    const auto found = m_files->constFind(key);
-    return found != m_files->constEnd() && !found->givenForAlias;
+    return *m_files;
 }
 
 QString WithoutFoundry(const QString& family)

@@ -70,6 +70,8 @@ private:
     };
     using Files = QHash<QString, Candidate>; // by case-folded family name
     Files readFiles();
+    // The files, read at the first need.
+    Files& files();
     // Whether a face bears the family name, case-folded; false for an alias such as "Sans Serif".
     bool bearsFace(const QString& key);
 
