@@ -2,8 +2,15 @@
 #include <QDir>
 #include <QIcon>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/Unit1.h"
 #include "app/pictures.h"
@@ -11,8 +18,54 @@
 #include "platform/services/application.h"
 #include "sample/Unit2.h"
 
+namespace {
+
+// The program's icon, at the sizes window managers and task bars ask for.
+void setApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(AppIconPicture(size));
+    QApplication::setWindowIcon(icon);
+}
+
+// Calls `work` once the window has painted for the first time, when nothing that shows waits for it.
+void whenFirstPainted(QWidget* window, std::function<void()> work)
+{
+    class Watch : public QObject {
+    public:
+        Watch(QObject* parent, std::function<void()> work) : QObject(parent), m_work(std::move(work)) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                // After the painting under way, of the window's controls too.
+                QTimer::singleShot(0, this, [this] {
+                    m_work();
+                    deleteLater();
+                });
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> m_work;
+    };
+    window->installEventFilter(new Watch(window, std::move(work)));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    // One heap for every thread. The fonts are listed at the start on a thread of their own, and the ten
+    // megabytes that list frees at 10,000 families would stay in a heap of that thread's, never used again;
+    // in the one heap the windows' own allocations take them. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("Glyvarin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(GLYVARIN_VERSION));
     if (asksForHelpOrVersion(argc, argv))
@@ -28,10 +81,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(given.error));
         return 1;
     }
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(AppIconPicture(size));
-    QApplication::setWindowIcon(icon);
     try {
         Form1 = new TForm1;
         Form2 = new TForm2(Form1);
@@ -40,6 +89,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Form1->show();
+    whenFirstPainted(Form1, setApplicationIcon);
     // Loaded once the window has shown and filled its lists, as a search would load them.
     if (!given.files.isEmpty())
         QTimer::singleShot(0, Form1, [files = given.files] { RunHandler([&] { Form1->OpenFontFiles(files); }); });

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -72,13 +74,61 @@ QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
     return first;
 }
 
+using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+// Every face fontconfig knows, with what gather needs of each.
+FontSet listEveryFace()
+{
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY,
+                         nullptr),
+        &FcObjectSetDestroy);
+    if (!all || !wanted)
+        return FontSet(nullptr, &FcFontSetDestroy);
+    return FontSet(FcFontList(nullptr, all.get(), wanted.get()), &FcFontSetDestroy);
+}
+
 } // namespace
+
+// A face of a family among others as near, with the family's name as that face gives it.
+struct FaceListing::Tied {
+    QString name;
+    Candidate face;
+};
+
+struct FaceListing::Gathered {
+    Files nearest;
+    QHash<QString, QList<Tied>> ties; // by case-folded family name
+};
+
+class FaceListing::ReadAhead {
+public:
+    std::future<Gathered> gathered;
+};
 
 FaceListing::FaceListing() = default;
 FaceListing::~FaceListing() = default;
 
+void FaceListing::startReading()
+{
+    if (m_files || m_readAhead)
+        return;
+    // fontconfig's configuration loaded here, where the caller's next use of fontconfig would load it
+    // too: two threads starting at once each load one, and one is thrown away.
+    FcInit();
+    try {
+        auto ahead = std::make_unique<ReadAhead>();
+        ahead->gathered = std::async(std::launch::async, &FaceListing::gather);
+        m_readAhead = std::move(ahead);
+    } catch (const std::system_error&) {
+        // No thread to be had (the system's limit reached): read at the first need.
+    }
+}
+
 void FaceListing::forget()
 {
+    m_readAhead.reset(); // once its thread is done: a list read before the change
     m_delivered.reset();
     m_screenFonts.reset();
     m_standIns.clear();
@@ -181,23 +231,15 @@ QString FaceListing::installedFamily(const QString& requested)
     return family;
 }
 
-// Every scalable face fontconfig knows, system and application fonts alike, each family keeping the
-// face nearest to what Qt picks for a family asked by name.
-FaceListing::Files FaceListing::readFiles()
+// Every scalable face fontconfig knows, system and application fonts alike, each family keeping the face
+// nearest to what Qt picks for a family asked by name: for each family, the first of its nearest faces in
+// fontconfig's order, and for the families where several are equally near, all of those, in that order.
+// Reads nothing of Qt's: it may run on any thread.
+FaceListing::Gathered FaceListing::gather()
 {
-    Files faces;
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY,
-                         nullptr),
-        &FcObjectSetDestroy);
-    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> set(FcFontList(nullptr, all.get(), wanted.get()),
-                                                                      &FcFontSetDestroy);
-    if (!set)
-        return faces;
-    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
-    StyleOrder qtsStyleOrder;
-    for (int i = 0; i < set->nfont; ++i) {
+    Gathered gathered;
+    const FontSet set = listEveryFace();
+    for (int i = 0; set && i < set->nfont; ++i) {
         FcPattern* face = set->fonts[i];
         FcChar8* file = nullptr;
         FcBool scalable = FcFalse;
@@ -211,8 +253,7 @@ FaceListing::Files FaceListing::readFiles()
         FcPatternGetInteger(face, FC_WIDTH, 0, &width);
         // Qt asks for a normal weight (400), upright, at normal width, and takes the face nearest by its
         // own measure: a slant counts most, then each percent of width and each tenth of the weight
-        // alike. Between two equally near, the first in its own order of the family's foundries and
-        // styles.
+        // alike.
         const int distance = (slant != FC_SLANT_ROMAN ? 0x1000 : 0) + std::abs(width - FC_WIDTH_NORMAL) +
                              std::abs(qtWeightOf(weight) - 400) / 10;
         FcChar8* style = nullptr;
@@ -227,20 +268,45 @@ FaceListing::Files FaceListing::readFiles()
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
             const QString key = name.toCaseFolded();
-            const auto known = faces.constFind(key);
-            bool better = known == faces.constEnd() || candidate.distance < known->distance;
-            if (!better && candidate.distance == known->distance) {
-                const auto preferred = preferredFoundries.constFind(key);
-                if (known->foundry != candidate.foundry)
-                    better = preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry;
-                else
-                    better = qtsStyleOrder.comesFirst(name, candidate.style, known->style);
+            const auto known = gathered.nearest.constFind(key);
+            if (known == gathered.nearest.constEnd() || candidate.distance < known->distance) {
+                gathered.nearest.insert(key, candidate);
+                gathered.ties.remove(key);
+            } else if (candidate.distance == known->distance) {
+                QList<Tied>& tied = gathered.ties[key];
+                if (tied.isEmpty())
+                    tied.append({QString(), *known});
+                tied.append({name, candidate});
             }
-            if (better)
-                faces.insert(key, candidate);
         }
     }
-    return faces;
+    return gathered;
+}
+
+FaceListing::Files FaceListing::readFiles()
+{
+    Gathered gathered = m_readAhead ? m_readAhead->gathered.get() : gather();
+    m_readAhead.reset();
+    if (gathered.ties.isEmpty())
+        return std::move(gathered.nearest);
+    // Between two faces equally near, Qt takes the first in its own order of the family's foundries and
+    // styles.
+    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
+    StyleOrder qtsStyleOrder;
+    for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family) {
+        const auto preferred = preferredFoundries.constFind(family.key());
+        Candidate chosen = family->first().face;
+        for (qsizetype i = 1; i < family->size(); ++i) {
+            const auto& [name, candidate] = family->at(i);
+            const bool better = chosen.foundry != candidate.foundry
+                                    ? preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry
+                                    : qtsStyleOrder.comesFirst(name, candidate.style, chosen.style);
+            if (better)
+                chosen = candidate;
+        }
+        gathered.nearest.insert(family.key(), chosen);
+    }
+    return std::move(gathered.nearest);
 }
 
 void FaceListing::setNamedFaces(const QList<NamedFace>& faces)

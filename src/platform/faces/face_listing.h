@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 #include "platform/faces/face_types.h"
@@ -46,6 +47,11 @@ public:
     // asked; the last registered of several.
     std::optional<NamedFace> namedFace(const QString& name, bool bold, bool italic) const;
 
+    // Starts reading fontconfig's list of every face on a thread of its own, for the first need of the files
+    // to take: at 10,000 families the list costs a tenth of a second, which the caller spends meanwhile on
+    // other work (Qt's own font database). Without a thread to be had, the list is read at the first need.
+    void startReading();
+
     // Everything is read again at its next use.
     void forget();
 
@@ -69,6 +75,10 @@ private:
         bool givenForAlias = false; // the face fontconfig gives for a name no face bears
     };
     using Files = QHash<QString, Candidate>; // by case-folded family name
+    struct Tied;
+    struct Gathered;
+    class ReadAhead;
+    static Gathered gather();
     Files readFiles();
     // The files, read at the first need.
     Files& files();
@@ -85,6 +95,7 @@ private:
     QHash<QString, QString> m_standIns; // case-folded requested name to its installed family
     QSet<QString> m_aliasesChecked;     // case-folded names of delivered families looked at as aliases
     std::optional<Files> m_files;
+    std::unique_ptr<ReadAhead> m_readAhead; // fontconfig's list being read (startReading)
 };
 
 // Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the

@@ -1,5 +1,6 @@
 #include "platform/services/application.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -64,6 +65,16 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLoca
     // The C library took the French settings too as Qt started: its own go back to the user's.
     std::setlocale(LC_ALL, "");
 
+    // Qt's accessibility bridge connects to the session bus at its first use. Where no bus is known, the
+    // D-Bus library forks to look for one, and after a fork every page the program has written costs a fault
+    // at its next write: thousands of them by the time the window shows. Asked here, before
+    // anything big is read, the bridge makes that fork while the program is small.
+    QAccessible::isActive();
+    m_faces = std::make_unique<FontFaces>();
+    SetApplicationFaces(m_faces.get());
+    // fontconfig's list of every face, read while Qt fills its own font database below.
+    m_faces->listing().startReading();
+
     // The application's face is named by an alias ("Sans Serif") that no installed family bears. Qt
     // would find the face behind it by comparing every installed family with each candidate in turn,
     // a cost that grows with the square of the number of fonts (a tenth of a second at 4,000); the
@@ -74,8 +85,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLoca
         face.setFamilies({family});
         setFont(face);
     }
-    m_faces = std::make_unique<FontFaces>();
-    SetApplicationFaces(m_faces.get());
 }
 
 TApplication::~TApplication()

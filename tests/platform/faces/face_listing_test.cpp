@@ -75,3 +75,26 @@ TEST(FaceListing, FindsTheFileOfTheFaceQtShows)
     ASSERT_TRUE(serif);
     EXPECT_EQ(*serif, *listing.faceFileOf(FamilyFontconfigGives(QStringLiteral("Serif"))));
 }
+
+// The list read ahead on another thread is the one read at the first need, and a change of the fonts
+// while it is being read is not missed: what was read before the change is read again.
+TEST(FaceListing, ReadAheadFindsTheSameFilesAndSeesALaterChange)
+{
+    FontFaces atNeed;
+    FontFaces ahead;
+    ahead.listing().startReading();
+    const QStringList families = atNeed.listing().screenFonts();
+    ASSERT_GT(families.size(), 10);
+    for (const QString& family : families)
+        EXPECT_EQ(ahead.listing().faceFileOf(family), atNeed.listing().faceFileOf(family)) << family.toStdString();
+
+    const QString fontFile = testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf");
+    FontFaces changed;
+    changed.listing().startReading();
+    const int id = QFontDatabase::addApplicationFont(fontFile);
+    ASSERT_GE(id, 0);
+    const std::optional<FaceFile> file = changed.listing().faceFileOf(QStringLiteral("Glyvarin Test Sans"));
+    QFontDatabase::removeApplicationFont(id);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(file->path)).canonicalFilePath(), QFileInfo(fontFile).canonicalFilePath());
+}
