@@ -12,8 +12,8 @@
 //   (the entry is chosen as the button goes down);
 // - resident memory after all.
 //
-// With --sample the sample window is shown first ("Voir ou cacher l'exemple"), so that each page and
-// click also lays the sample's text out anew in the family and paints it.
+// With --sample the sample window is shown first ("Voir ou cacher l'exemple"), with the CPU that took, so
+// that each page and click also lays the sample's text out anew in the family and paints it.
 //
 // The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
 // CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
@@ -238,9 +238,10 @@ int main(int argc, char** argv)
             return !run("xdotool search --onlyvisible --name '^Vous pouvez sauvegarder' 2>/dev/null | head -n 1")
                         .empty();
         };
+        Busy showing;
         for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
-            sendAndWait(pid, "xdotool mousemove " + std::to_string(x + 938 + 301 - 30) + " " +
-                                 std::to_string(y + 36 + 12) + " click 1");
+            showing = sendAndWait(pid, "xdotool mousemove " + std::to_string(x + 938 + 301 - 30) + " " +
+                                           std::to_string(y + 36 + 12) + " click 1");
             const Clock::time_point asked = Clock::now();
             while (!shown() && msSince(asked) < 2000) {
             }
@@ -250,6 +251,7 @@ int main(int argc, char** argv)
             kill(pid, SIGKILL);
             return 1;
         }
+        std::printf("sample   shown: CPU %.1f ms  busy %.1f ms\n", showing.cpuMs, showing.wallMs);
     }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.

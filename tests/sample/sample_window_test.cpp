@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QGlyphRun>
 #include <QTextBlock>
+#include <QTextLayout>
 
+#include "platform/faces/face_listing.h"
 #include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
@@ -48,6 +52,29 @@ TEST_F(ProgramTest, SampleHoldsTheDefaultTextInTheFirstFamilyAtTheStartSize)
     EXPECT_EQ(RE->document()->defaultFont().family(), InstalledFamily(first));
     EXPECT_EQ(RE->document()->defaultFont().pixelSize(), 21);
     EXPECT_TRUE(RE->PlainText());
+}
+
+// The sample shows the chosen family's own glyphs: a character the family lacks is its own box for missing
+// characters, not another face's glyph (C059 has no Hebrew, DejaVu Sans has), and such a character costs no
+// search of every installed face for one that has it.
+TEST_F(ProgramTest, SampleShowsOnlyTheChosenFamilysGlyphs)
+{
+    TRichEdit* RE = Form2->RE;
+    RE->setFontName(QStringLiteral("C059"));
+    RE->setLines({QStringLiteral("A\u05D0 b")});
+    Form1->Action1->trigger();
+    ASSERT_TRUE(Form2->isVisible());
+    const QTextBlock block = RE->document()->firstBlock();
+    ASSERT_EQ(block.text(), QStringLiteral("A\u05D0 b"));
+    RE->document()->documentLayout()->blockBoundingRect(block); // laid out
+    const QList<QGlyphRun> runs = block.layout()->lineAt(0).glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    int glyphs = 0;
+    for (const QGlyphRun& run : runs) {
+        EXPECT_EQ(WithoutFoundry(run.rawFont().familyName()), QStringLiteral("C059"));
+        glyphs += int(run.glyphIndexes().size());
+    }
+    EXPECT_EQ(glyphs, 4);
 }
 
 TEST_F(ProgramTest, SampleWindowIsAToolWindowShownAndHiddenByItsCommand)

@@ -38,7 +38,11 @@ void TRichEdit::setFontObject(const TFont& font)
     if (font == m_font)
         return;
     m_font = font;
-    setFont(m_font.toQFont());
+    // The face's own glyphs only, as the lists and the grid show them: a character the face lacks is its
+    // box for missing characters. Qt would otherwise look through every installed family for one that has
+    // it, a search that grows with the square of the number of families (four seconds at 10,000), made
+    // again for each family the sample takes.
+    setFont(m_font.toQFont(true));
     setDefaultColor(m_font.Color());
 }
 
