@@ -304,7 +304,14 @@ void TCanvas::TextRect(const QRect& rect, int x, int y, const QString& text)
 
 int TCanvas::TextHeight(const QString& text)
 {
-    return QFontMetrics(qfont()).size(Qt::TextSingleLine, text).height();
+    // A list measures each entry as it is added, most often the same text in the same font: measured once
+    // until the font, the text or the fonts installed change.
+    const QFont& font = qfont();
+    const quint64 generation = m_faces ? m_faces->generation() : 0;
+    if (!m_lastHeight || m_lastHeight->font != font || m_lastHeight->text != text ||
+        m_lastHeight->generation != generation)
+        m_lastHeight = Measured{font, text, generation, QFontMetrics(font).size(Qt::TextSingleLine, text).height()};
+    return m_lastHeight->height;
 }
 
 void DrawFocusRect(QPainter* painter, const QRect& rect)

@@ -95,4 +95,13 @@ private:
     // Keyed by face name and height, bold in the lowest bit.
     using Key = std::pair<QString, int>;
     QCache<Key, QFont> m_fonts{100};
+
+    // The last text measured by TextHeight.
+    struct Measured {
+        QFont font;
+        QString text;
+        quint64 generation = 0; // FontFaces::generation
+        int height = 0;
+    };
+    std::optional<Measured> m_lastHeight;
 };

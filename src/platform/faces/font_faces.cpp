@@ -19,6 +19,7 @@ FontFaces::~FontFaces() = default;
 
 void FontFaces::forget()
 {
+    ++m_generation;
     m_drawer.forget();
     m_listing.forget();
 }

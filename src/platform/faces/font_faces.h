@@ -24,6 +24,8 @@ public:
 
     // The font-change notice: everything kept is read again at its next use.
     void forget();
+    // Counts the notices, so that what another part keeps about the fonts can tell it is out of date.
+    quint64 generation() const { return m_generation; }
 
     // Font files registered with the program's font table for the run (Qt's application fonts): the program
     // can use their faces until the registration is removed or the run ends. Nothing is copied or installed,
@@ -67,4 +69,5 @@ private:
     QHash<int, NamedFace> m_named;    // the first face of each, by its names
     QHash<int, quint64> m_namedOrder; // when each was registered, Qt giving a removed number again
     quint64 m_registrations = 0;
+    quint64 m_generation = 0;
 };

@@ -304,3 +304,33 @@ TEST_F(CanvasTest, ABrokenOrVanishedFaceFileGivesTheApplicationFace)
         EXPECT_LT(difference(drawn, stranger), 0.25 * ink(stranger));
     }
 }
+
+// A text's height is that of the drawing font and the text as they are at each call, the same text measured
+// again in another family, size or weight included.
+TEST_F(CanvasTest, TextHeightFollowsTheFontAndTheText)
+{
+    struct Case {
+        const char* family;
+        int pixels;
+        bool bold;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 16, false, "ÂÇ"}, {"DejaVu Sans", 16, false, "ÂÇ"}, {"DejaVu Sans", 40, false, "ÂÇ"},
+        {"Z003", 40, false, "ÂÇ"},        {"Z003", 40, true, "ÂÇ"},         {"Z003", 40, true, "a\nb"},
+        {"DejaVu Sans", 16, false, "ÂÇ"},
+    };
+    TCanvas canvas;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.pixels) + (c.bold ? " bold " : " ") + c.text);
+        canvas.Font().setName(QString::fromLatin1(c.family));
+        canvas.Font().setHeight(-c.pixels);
+        canvas.Font().setBold(c.bold);
+        QFont font(QString::fromLatin1(c.family));
+        font.setPixelSize(c.pixels);
+        font.setBold(c.bold);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        EXPECT_EQ(canvas.TextHeight(QString::fromUtf8(c.text)),
+                  QFontMetrics(font).size(Qt::TextSingleLine, QString::fromUtf8(c.text)).height());
+    }
+}
