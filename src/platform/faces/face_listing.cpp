@@ -379,8 +379,15 @@ QStringList BuildScreenFontList(const QStringList& delivered)
         if (name.compare(names.last(), Qt::CaseInsensitive) != 0)
             names.append(name);
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    // Qt delivers its families in this order already: then only "Default" moves, before any name equal
+    // to it, as the stable sort would place it. Sorting ten thousand names again cost 13 ms of the start.
+    if (std::is_sorted(names.begin() + 1, names.end(), before)) {
+        const auto at = std::lower_bound(names.begin() + 1, names.end(), names.front(), before);
+        std::rotate(names.begin(), names.begin() + 1, at);
+    } else {
+        std::stable_sort(names.begin(), names.end(), before);
+    }
     return names;
 }
 

@@ -15,6 +15,11 @@ TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
                                 "Beta", "Zeta", "Default"};
     EXPECT_EQ(BuildScreenFontList(delivered),
               (QStringList{"@Mincho", "alpha", "Beta", "Default", "Default", "Nimbus Sans", "Zeta", "Zeta"}));
+    // Delivered in order already, as Qt delivers them.
+    EXPECT_EQ(BuildScreenFontList({"alpha", "Cantarell", "default", "DejaVu Sans", "Nimbus Sans [urw]", "zeta"}),
+              (QStringList{"alpha", "Cantarell", "Default", "default", "DejaVu Sans", "Nimbus Sans", "zeta"}));
+    EXPECT_EQ(BuildScreenFontList({"Zeta"}), (QStringList{"Default", "Zeta"}));
+    EXPECT_EQ(BuildScreenFontList({}), (QStringList{"Default"}));
 }
 
 // The list, the stand-ins and the face files are read once and kept, until Qt announces a change of its
