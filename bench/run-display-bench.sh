@@ -25,15 +25,15 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target display_bench Glyvarin >/dev/null
 
-# Each round's X server is looked for from a random display number up, so that it does not take the number
-# of the one the round before has just stopped.
 for round in $(seq "$rounds"); do
     echo "== $count families, round $round"
+    # The round's X server is looked for from a random display number up, so that it does not take the
+    # number of the one the round before has just stopped.
+    xvfb=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96")
     if [ -n "${GLYVARIN_FONTCONFIG_FILE:-}" ]; then
-        FONTCONFIG_FILE=$GLYVARIN_FONTCONFIG_FILE xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96" \
-            "$build/bench/display_bench" "$build/src/Glyvarin" "$@"
+        FONTCONFIG_FILE=$GLYVARIN_FONTCONFIG_FILE "${xvfb[@]}" "$build/bench/display_bench" "$build/src/Glyvarin" "$@"
     else
-        GLYVARIN_BUILD_DIR=$fonts_build xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96" \
+        GLYVARIN_BUILD_DIR=$fonts_build "${xvfb[@]}" \
             "$top/bench/with-extra-fonts.sh" "$count" "$build/bench/display_bench" "$build/src/Glyvarin" "$@"
     fi
 done

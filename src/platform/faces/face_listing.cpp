@@ -91,36 +91,18 @@ FontSet listEveryFace()
 
 } // namespace
 
-// A face of a family among others as near, with the family's name as that face gives it.
-struct FaceListing::Tied {
-    QString name;
-    Candidate face;
-};
-
-struct FaceListing::Gathered {
-    Files nearest;
-    QHash<QString, QList<Tied>> ties; // by case-folded family name
-};
-
-class FaceListing::ReadAhead {
-public:
-    std::future<Gathered> gathered;
-};
-
 FaceListing::FaceListing() = default;
 FaceListing::~FaceListing() = default;
 
 void FaceListing::startReading()
 {
-    if (m_files || m_readAhead)
+    if (m_files || m_readAhead.valid())
         return;
     // fontconfig's configuration loaded here, where the caller's next use of fontconfig would load it
     // too: two threads starting at once each load one, and one is thrown away.
     FcInit();
     try {
-        auto ahead = std::make_unique<ReadAhead>();
-        ahead->gathered = std::async(std::launch::async, &FaceListing::gather);
-        m_readAhead = std::move(ahead);
+        m_readAhead = std::async(std::launch::async, &FaceListing::gather);
     } catch (const std::system_error&) {
         // No thread to be had (the system's limit reached): read at the first need.
     }
@@ -128,7 +110,7 @@ void FaceListing::startReading()
 
 void FaceListing::forget()
 {
-    m_readAhead.reset(); // once its thread is done: a list read before the change
+    m_readAhead = {}; // once its thread is done: a list read before the change
     m_delivered.reset();
     m_screenFonts.reset();
     m_standIns.clear();
@@ -285,8 +267,7 @@ FaceListing::Gathered FaceListing::gather()
 
 FaceListing::Files FaceListing::readFiles()
 {
-    Gathered gathered = m_readAhead ? m_readAhead->gathered.get() : gather();
-    m_readAhead.reset();
+    Gathered gathered = m_readAhead.valid() ? m_readAhead.get() : gather();
     if (gathered.ties.isEmpty())
         return std::move(gathered.nearest);
     // Between two faces equally near, Qt takes the first in its own order of the family's foundries and

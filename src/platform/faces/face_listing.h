@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
+#include <future>
 #include <optional>
 
 #include "platform/faces/face_types.h"
@@ -75,9 +75,16 @@ private:
         bool givenForAlias = false; // the face fontconfig gives for a name no face bears
     };
     using Files = QHash<QString, Candidate>; // by case-folded family name
-    struct Tied;
-    struct Gathered;
-    class ReadAhead;
+    // A face of a family among others as near, with the family's name as that face gives it.
+    struct Tied {
+        QString name;
+        Candidate face;
+    };
+    // Each family's nearest face, and where several are equally near, all of those (gather).
+    struct Gathered {
+        Files nearest;
+        QHash<QString, QList<Tied>> ties; // by case-folded family name
+    };
     static Gathered gather();
     Files readFiles();
     // The files, read at the first need.
@@ -95,7 +102,7 @@ private:
     QHash<QString, QString> m_standIns; // case-folded requested name to its installed family
     QSet<QString> m_aliasesChecked;     // case-folded names of delivered families looked at as aliases
     std::optional<Files> m_files;
-    std::unique_ptr<ReadAhead> m_readAhead; // fontconfig's list being read (startReading)
+    std::future<Gathered> m_readAhead; // fontconfig's list being read (startReading)
 };
 
 // Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the
