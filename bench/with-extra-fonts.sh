@@ -34,15 +34,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${GLYVARIN_BUILD_DIR:-$top/build}
 source_font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 prefix="Glyvarin Bench"
-set_dir=$build/bench-fonts/$count
-fonts=$set_dir/fonts
-config=$set_dir/fonts.conf
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "with-extra-fonts.sh: $build is not a configured build folder (run scripts/build.sh, or set" \
          "GLYVARIN_BUILD_DIR)" >&2
     exit 1
 fi
+# fontconfig resolves the paths of FONTCONFIG_FILE's folders from where the command runs, so they are made whole.
+build=$(cd "$build" && pwd)
+set_dir=$build/bench-fonts/$count
+fonts=$set_dir/fonts
+config=$set_dir/fonts.conf
 [ -f "$source_font" ] || { echo "with-extra-fonts.sh: $source_font is missing: install fonts-dejavu-core" >&2; exit 1; }
 
 mkdir -p "$set_dir"
