@@ -28,8 +28,9 @@ cmake --build "$build" --target display_bench Glyvarin >/dev/null
 for round in $(seq "$rounds"); do
     echo "== $count families, round $round"
     # The round's X server is looked for from a random display number up, so that it does not take the
-    # number of the one the round before has just stopped.
-    xvfb=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96")
+    # number of the one the round before has just stopped. Without -noreset the server resets whenever its
+    # last client leaves (each xdotool call is one), and the program, connecting at that moment, fails.
+    xvfb=(xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -dpi 96 -noreset")
     if [ -n "${GLYVARIN_FONTCONFIG_FILE:-}" ]; then
         FONTCONFIG_FILE=$GLYVARIN_FONTCONFIG_FILE "${xvfb[@]}" "$build/bench/display_bench" "$build/src/Glyvarin" "$@"
     else
