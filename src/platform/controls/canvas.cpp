@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -64,17 +65,28 @@ QImage tinted(const QImage& coverage, const QColor& colour)
 // Linux platform of Qt's changes). The text's box is of the fill colour, so the blend is made here once.
 QImage blendedInLinearLight(const QImage& coverage, const QColor& ink, const QColor& fill)
 {
-    constexpr double kGamma = 1.7;
-    const auto linear = [](int channel) { return std::pow(channel / 255.0, kGamma); };
-    QRgb blended[256];
-    for (int a = 0; a < 256; ++a) {
-        const auto mix = [&](int from, int over) {
-            const double value = linear(from) * a / 255.0 + linear(over) * (255 - a) / 255.0;
-            return int(std::lround(255 * std::pow(value, 1 / kGamma)));
-        };
-        blended[a] =
-            a == 0 ? 0 : qRgb(mix(ink.red(), fill.red()), mix(ink.green(), fill.green()), mix(ink.blue(), fill.blue()));
+    // The blend of each coverage, for the last two colours: a grid blends 256 cells in the same two.
+    struct Blend {
+        QRgb ink = 0;
+        QRgb fill = 0;
+        std::array<QRgb, 256> table{};
+    };
+    static std::optional<Blend> last;
+    if (!last || last->ink != ink.rgb() || last->fill != fill.rgb()) {
+        constexpr double kGamma = 1.7;
+        const auto linear = [](int channel) { return std::pow(channel / 255.0, kGamma); };
+        Blend blend{ink.rgb(), fill.rgb(), {}};
+        for (int a = 1; a < 256; ++a) {
+            const auto mix = [&](int from, int over) {
+                const double value = linear(from) * a / 255.0 + linear(over) * (255 - a) / 255.0;
+                return int(std::lround(255 * std::pow(value, 1 / kGamma)));
+            };
+            blend.table[a] =
+                qRgb(mix(ink.red(), fill.red()), mix(ink.green(), fill.green()), mix(ink.blue(), fill.blue()));
+        }
+        last = blend;
     }
+    const std::array<QRgb, 256>& blended = last->table;
     QImage image(coverage.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < coverage.height(); ++y) {
         const uchar* from = coverage.constScanLine(y);
@@ -132,10 +144,14 @@ std::optional<QString> TCanvas::familyFromFaceFile()
 {
     if (!drawsFromFaceFile(m_painter->device()->devicePixelRatioF()))
         return std::nullopt;
-    QString family = m_faces->listing().installedFamily(m_font.Name());
-    if (!m_faces->listing().faceFileOf(family))
-        return std::nullopt; // a face fontconfig lists no file for is Qt's to find
-    return family;
+    FaceListing& listing = m_faces->listing();
+    if (!m_lastResolved || m_lastResolved->revision != listing.revision() || m_lastResolved->name != m_font.Name()) {
+        const QString family = listing.installedFamily(m_font.Name());
+        // A face fontconfig lists no file for is Qt's to find.
+        m_lastResolved = Resolved{m_font.Name(), listing.revision(),
+                                  listing.faceFileOf(family) ? std::optional(family) : std::nullopt};
+    }
+    return m_lastResolved->family;
 }
 
 void TCanvas::paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground)

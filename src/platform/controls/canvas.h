@@ -29,7 +29,11 @@ class TCanvas {
 public:
     TCanvas();
 
-    void setFaces(FontFaces* faces) { m_faces = faces; }
+    void setFaces(FontFaces* faces)
+    {
+        m_faces = faces;
+        m_lastResolved.reset();
+    }
 
     TFont& Font() { return m_font; }
     QColor BrushColor() const { return m_brush; }
@@ -104,4 +108,12 @@ private:
         int height = 0;
     };
     std::optional<Measured> m_lastHeight;
+
+    // The family last drawn from its face's file, for the font's name: a grid asks for it twice a cell.
+    struct Resolved {
+        QString name;
+        quint64 revision = 0; // FaceListing::revision
+        std::optional<QString> family;
+    };
+    std::optional<Resolved> m_lastResolved;
 };

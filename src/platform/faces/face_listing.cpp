@@ -111,6 +111,7 @@ void FaceListing::startReading()
 void FaceListing::forget()
 {
     m_readAhead = {}; // once its thread is done: a list read before the change
+    ++m_revision;
     m_delivered.reset();
     m_screenFonts.reset();
     m_standIns.clear();
@@ -293,6 +294,7 @@ FaceListing::Files FaceListing::readFiles()
 void FaceListing::setNamedFaces(const QList<NamedFace>& faces)
 {
     m_named = faces;
+    ++m_revision;
     m_standIns.clear();
     m_aliasesChecked.clear();
 }

@@ -54,6 +54,9 @@ public:
 
     // Everything is read again at its next use.
     void forget();
+    // Grows each time what installedFamily and faceFileOf answer may change (forget, setNamedFaces), so
+    // that their answers can be kept until then.
+    quint64 revision() const { return m_revision; }
 
     // Families of font files released while still shown (FontFaces::withholdFontFile): the screen font
     // list leaves them out unless a registration not withheld gives them, or fontconfig lists a face of
@@ -103,6 +106,7 @@ private:
     QSet<QString> m_aliasesChecked;     // case-folded names of delivered families looked at as aliases
     std::optional<Files> m_files;
     std::future<Gathered> m_readAhead; // fontconfig's list being read (startReading)
+    quint64 m_revision = 0;
 };
 
 // Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the

@@ -187,18 +187,50 @@ TEST_F(CanvasTest, OnAScaledScreenTheTextIsAsSharpAsQtDrawsIt)
 // The entry's colours: the text in the canvas font's colour on the fill, across the whole text.
 TEST_F(CanvasTest, DrawsInTheFontColourOnTheFillColour)
 {
-    const QString family = add(testsupport::testFontsFolder() + "/glyvarin-test-sans.ttf");
-    const QColor highlight(48, 140, 198);
-    const QImage picture = drawnByCanvas(family, 20, QStringLiteral("HHHH"), Qt::white, highlight);
-    const QFontMetrics metrics(qtFont(family, 20));
-    EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(1, 1)), highlight) << "the fill under the text";
-    EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(metrics.horizontalAdvance("HHHH") + 3, 1)), Qt::white)
-        << "and no further than the text";
-    int white = 0;
-    const int y = kOrigin.y() + metrics.ascent() - metrics.capHeight() / 2;
-    for (int x = kOrigin.x(); x < kOrigin.x() + metrics.horizontalAdvance("HHHH"); ++x)
-        white += picture.pixelColor(x, y) == Qt::white;
-    EXPECT_GE(white, 8) << "the stems of the H in the font colour";
+    // A TrueType face, and a CFF one, whose glyphs are blended over the fill in linear light.
+    for (const char* file : {"/glyvarin-test-sans.ttf", "/formats/glyvarin-test-otf.otf"}) {
+        SCOPED_TRACE(file);
+        const QString family = add(testsupport::testFontsFolder() + file);
+        drawnByCanvas(family, 20, QStringLiteral("HHHH")); // first in other colours, which must not stay
+        const QColor highlight(48, 140, 198);
+        const QImage picture = drawnByCanvas(family, 20, QStringLiteral("HHHH"), Qt::white, highlight);
+        const QFontMetrics metrics(qtFont(family, 20));
+        EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(1, 1)), highlight) << "the fill under the text";
+        EXPECT_EQ(picture.pixelColor(kOrigin + QPoint(metrics.horizontalAdvance("HHHH") + 3, 1)), Qt::white)
+            << "and no further than the text";
+        int white = 0;
+        const int y = kOrigin.y() + metrics.ascent() - metrics.capHeight() / 2;
+        for (int x = kOrigin.x(); x < kOrigin.x() + metrics.horizontalAdvance("HHHH"); ++x)
+            white += picture.pixelColor(x, y) == Qt::white;
+        EXPECT_GE(white, 8) << "the stems of the H in the font colour";
+    }
+}
+
+// A canvas that drew a name no installed face bore draws it in its own face once a file gives it.
+TEST_F(CanvasTest, ANameDrawnBeforeItsFileWasAddedIsDrawnInItsFaceAfter)
+{
+    const QString name = QStringLiteral("Glyvarin Test OTF");
+    const QString text = QStringLiteral("Wavy Hamburgefonts");
+    TCanvas canvas;
+    canvas.Font().setName(name);
+    canvas.Font().setHeight(-24);
+    const auto draw = [&] {
+        QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        canvas.beginPaint(&painter);
+        canvas.TextOut(kOrigin.x(), kOrigin.y(), text);
+        canvas.endPaint();
+        return image;
+    };
+    ASSERT_FALSE(QFontDatabase::hasFamily(name));
+    const QImage before = draw();
+    ASSERT_EQ(add(testsupport::testFontsFolder() + "/formats/glyvarin-test-otf.otf"), name);
+    const QImage after = draw();
+    const QImage qt = drawnByQt(qtFont(name, 24), text);
+    ASSERT_GT(ink(qt), 50.0);
+    EXPECT_LT(difference(after, qt), 0.25 * ink(qt)) << "drawn as Qt draws the added face";
+    EXPECT_GT(difference(before, qt), 0.5 * ink(qt)) << "which was not there before";
 }
 
 // Characters the face lacks come from the application's face, on the line of the entry's own face.
