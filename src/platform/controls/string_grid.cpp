@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/services/application.h"
 #include "platform/controls/palette.h"
@@ -88,18 +89,43 @@ private:
         cell.fontMetrics = QFontMetrics(cell.font);
         const QWidget* widget = option.widget;
         QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect room =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).adjusted(margin, 0, -margin, 0);
+        const QRect room = textRoom(*style, cell);
 
         painter->save();
         // The ground and the current cell's look first, as the style draws them for a cell without text.
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        // Qt's own styles draw nothing on a cell neither selected nor hovered, without a ground of its own,
+        // a check box or an icon: most of the grid's cells, whose drawing is then skipped.
+        if (!drawsNothing(*style, cell))
+            style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         painter->setClipRect(cell.rect, Qt::IntersectClip);
         const bool drawn = m_canvas.TextInOwnFace(room, text, ground);
         m_canvas.endPaint();
         painter->restore();
         return drawn;
+    }
+
+    // Where the style places a cell's text, less the focus frame's margins: the same in every cell of a size.
+    QRect textRoom(const QStyle& style, const QStyleOptionViewItem& cell) const
+    {
+        const Placed placed{&style,         cell.rect.size(),        cell.features,       cell.displayAlignment,
+                            cell.direction, cell.decorationPosition, cell.decorationSize, cell.font};
+        if (m_placed != placed) {
+            const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+            m_placed = placed;
+            m_room = style.subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget)
+                         .adjusted(margin, 0, -margin, 0)
+                         .translated(-cell.rect.topLeft());
+        }
+        return m_room.translated(cell.rect.topLeft());
+    }
+
+    static bool drawsNothing(const QStyle& style, const QStyleOptionViewItem& cell)
+    {
+        static const QStringList quietStyles{QStringLiteral("fusion"), QStringLiteral("windows")};
+        constexpr auto kShown = QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus;
+        constexpr auto kDrawn = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration;
+        return !(cell.state & kShown) && !(cell.features & kDrawn) && cell.backgroundBrush.style() == Qt::NoBrush &&
+               cell.text.isEmpty() && quietStyles.contains(style.name(), Qt::CaseInsensitive);
     }
 
     // Qt lays a line feed out as the end of a line, and the cell would show the ellipsis of a text cut
@@ -138,6 +164,20 @@ private:
 
     TStringGrid* m_grid;
     mutable TCanvas m_canvas; // the grid's own is its cell-drawing handler's
+    // What the place of a cell's text depends on, and that place for the last cell drawn (textRoom).
+    struct Placed {
+        const QStyle* style = nullptr;
+        QSize size;
+        QStyleOptionViewItem::ViewItemFeatures features;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
+        QSize decorationSize;
+        QFont font;
+        bool operator==(const Placed&) const = default;
+    };
+    mutable std::optional<Placed> m_placed;
+    mutable QRect m_room;
 };
 
 } // namespace
