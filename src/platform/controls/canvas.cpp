@@ -27,6 +27,18 @@ QFont TCanvas::lenderFont()
     return lender.toQFont(true);
 }
 
+std::optional<QString> TCanvas::lenderFromFaceFile()
+{
+    FaceListing& listing = m_faces->listing();
+    const QFont application = QGuiApplication::font();
+    if (!m_lender || m_lender->revision != listing.revision() || m_lender->applicationFont != application) {
+        const QString family = listing.installedFamily(QFontInfo(application).family());
+        const bool drawn = listing.faceFileOf(family) && m_faces->drawer().kindOf(family) == FaceKind::Drawn;
+        m_lender = Lender{application, listing.revision(), drawn ? std::optional(family) : std::nullopt};
+    }
+    return m_lender->family;
+}
+
 const QFont& TCanvas::qfont()
 {
     const Key key{m_font.Name(), m_font.Height() * 2 + (m_font.Bold() ? 1 : 0)};
@@ -234,8 +246,13 @@ bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
     QList<std::optional<DrawnText>> pictures;
     QList<int> advances;
     int width = 0;
+    // The characters the face lacks, in the application's face, drawn from its file too where it can be: Qt
+    // would shape and lay each such run out anew every time it is drawn.
+    const std::optional<QString> lending = lenderFromFaceFile();
     for (const auto& [run, covered] : runs) {
-        pictures.append(covered ? drawer.draw(family, pixels, run) : std::nullopt);
+        pictures.append(covered   ? drawer.draw(family, pixels, run)
+                        : lending ? drawer.draw(*lending, pixels, run)
+                                  : std::nullopt);
         const std::optional<DrawnText>& drawn = pictures.last();
         if (covered && !drawn)
             return inApplicationFace(); // the face's glyphs do not load, or its metrics are absurd

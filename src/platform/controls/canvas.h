@@ -33,6 +33,7 @@ public:
     {
         m_faces = faces;
         m_lastResolved.reset();
+        m_lender.reset();
     }
 
     TFont& Font() { return m_font; }
@@ -84,6 +85,8 @@ private:
     const QFont& qfont();
     // The face that lends the characters a drawing font lacks.
     QFont lenderFont();
+    // The family of that face where it is drawn from its file as the drawing font is; none where Qt draws it.
+    std::optional<QString> lenderFromFaceFile();
 
     FontFaces* m_faces;
     TFont m_font;
@@ -116,4 +119,11 @@ private:
         std::optional<QString> family;
     };
     std::optional<Resolved> m_lastResolved;
+    // The same for the lending face, for the application's font.
+    struct Lender {
+        QFont applicationFont;
+        quint64 revision = 0; // FaceListing::revision
+        std::optional<QString> family;
+    };
+    std::optional<Lender> m_lender;
 };
