@@ -2,7 +2,9 @@
 // "Ou&vrir", as a user does (the dialog's answer and the message boxes are given at once), on Qt's
 // offscreen platform. For each it prints the time from the dialog's OK to the first page painted, and
 // the longest time the event loop stays blocked from the OK until the window has been idle for two
-// seconds (the load itself, then whatever the text control does after it).
+// seconds (the load itself, then whatever the text control does after it). Where the event loop stays
+// blocked for more than a minute (Qt's layout of a very tall document may never end), it says so and
+// stops with status 2.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,7 +12,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "app/Unit1.h"
 #include "platform/services/application.h"
@@ -25,6 +31,35 @@ struct Figures {
     double longestBlockMs = 0;
 };
 
+constexpr auto kLongestWait = std::chrono::minutes(1);
+
+// The last turn of the event loop, in the steady clock's milliseconds; 0 while nothing is watched.
+std::atomic<qint64> lastTurn{0};
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Stops the program when the event loop has not turned for kLongestWait while watched.
+void watchEventLoop()
+{
+    std::thread([] {
+        const qint64 limit = std::chrono::duration_cast<std::chrono::milliseconds>(kLongestWait).count();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const qint64 turn = lastTurn.load();
+            if (turn != 0 && steadyMs() - turn > limit) {
+                std::printf("\nthe event loop has been blocked for more than %lld s: stopped\n",
+                            static_cast<long long>(limit / 1000));
+                std::fflush(stdout);
+                std::_Exit(2);
+            }
+        }
+    }).detach();
+}
+
 // The event loop's longest stall while it runs for `ms`: the widest gap between two turns of a timer
 // that asks to run every millisecond.
 double longestStall(int ms)
@@ -35,18 +70,21 @@ double longestStall(int ms)
     double longest = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
+    lastTurn = steadyMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, (now - last) / 1e6);
         last = now;
+        lastTurn = steadyMs();
     });
     tick.start(1);
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    lastTurn = 0;
     return longest;
 }
 
-Figures openInSample(const QString& path)
+Figures openInSample(const char* what, const QString& path)
 {
     FillDefaultSample();
     QCoreApplication::processEvents();
@@ -56,9 +94,13 @@ Figures openInSample(const QString& path)
     Figures figures;
     QElapsedTimer clock;
     clock.start();
+    lastTurn = steadyMs(); // the load and the first page are watched too
     Form2->Action1->trigger();
     QPixmap page = Form2->RE->viewport()->grab();
     figures.firstPageMs = clock.nsecsElapsed() / 1e6;
+    // The row so far, in case the event loop never comes back.
+    std::printf("%-22s %10.1f %16.0f ", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs);
+    std::fflush(stdout);
     figures.longestBlockMs = std::max(figures.firstPageMs, longestStall(2000));
     dialogs::setResponder({});
     return figures;
@@ -76,14 +118,14 @@ int main(int argc, char** argv)
     Form1->show();
     Form1->Action1Execute();
     QCoreApplication::processEvents();
+    watchEventLoop();
 
     std::printf("%-22s %10s %16s %18s\n", "file", "MB", "first page (ms)", "longest block (ms)");
     const std::pair<const char*, QString> cases[] = {{"RTF (sample.rtf)", files.rtfPath},
                                                      {"UTF-8 text (sample.txt)", files.textPath}};
     for (const auto& [what, path] : cases) {
-        const Figures figures = openInSample(path);
-        std::printf("%-22s %10.1f %16.0f %18.0f\n", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs,
-                    figures.longestBlockMs);
+        const Figures figures = openInSample(what, path);
+        std::printf("%18.0f\n", figures.longestBlockMs);
     }
     delete Form1;
     return 0;
