@@ -20,23 +20,33 @@ TCanvas::TCanvas() : m_faces(ApplicationFaces())
 {
 }
 
+TCanvas::Lender& TCanvas::lending()
+{
+    const QFont application = QGuiApplication::font();
+    const quint64 revision = m_faces->listing().revision();
+    if (!m_lender || m_lender->revision != revision || m_lender->applicationFont != application)
+        m_lender = Lender{application, revision, QFontInfo(application).family(), false, std::nullopt};
+    return *m_lender;
+}
+
 QFont TCanvas::lenderFont()
 {
     TFont lender = m_font;
-    lender.setName(QFontInfo(QGuiApplication::font()).family());
+    lender.setName(m_faces ? lending().name : QFontInfo(QGuiApplication::font()).family());
     return lender.toQFont(true);
 }
 
 std::optional<QString> TCanvas::lenderFromFaceFile()
 {
-    FaceListing& listing = m_faces->listing();
-    const QFont application = QGuiApplication::font();
-    if (!m_lender || m_lender->revision != listing.revision() || m_lender->applicationFont != application) {
-        const QString family = listing.installedFamily(QFontInfo(application).family());
-        const bool drawn = listing.faceFileOf(family) && m_faces->drawer().kindOf(family) == FaceKind::Drawn;
-        m_lender = Lender{application, listing.revision(), drawn ? std::optional(family) : std::nullopt};
+    Lender& lender = lending();
+    if (!lender.checked) {
+        FaceListing& listing = m_faces->listing();
+        const QString family = listing.installedFamily(lender.name);
+        if (listing.faceFileOf(family) && m_faces->drawer().kindOf(family) == FaceKind::Drawn)
+            lender.family = family;
+        lender.checked = true;
     }
-    return m_lender->family;
+    return lender.family;
 }
 
 const QFont& TCanvas::qfont()

@@ -87,6 +87,9 @@ private:
     QFont lenderFont();
     // The family of that face where it is drawn from its file as the drawing font is; none where Qt draws it.
     std::optional<QString> lenderFromFaceFile();
+    struct Lender;
+    // What is known of the lending face for the application's font and the fonts installed now.
+    Lender& lending();
 
     FontFaces* m_faces;
     TFont m_font;
@@ -119,10 +122,13 @@ private:
         std::optional<QString> family;
     };
     std::optional<Resolved> m_lastResolved;
-    // The same for the lending face, for the application's font.
+    // The lending face, for the application's font: its family as Qt resolves it, and where it is drawn from its
+    // file, that family as the face drawer knows it (once checked).
     struct Lender {
         QFont applicationFont;
         quint64 revision = 0; // FaceListing::revision
+        QString name;
+        bool checked = false;
         std::optional<QString> family;
     };
     std::optional<Lender> m_lender;
