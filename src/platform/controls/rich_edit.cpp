@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QPageRanges>
 #include <QPrinter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextDocumentFragment>
 #include <QScopeGuard>
 #include <QTextBlock>
@@ -25,12 +27,64 @@
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
 
+namespace {
+
+// Qt lays a document whose page has no height out as one page 8,388,607 pixels high, the largest of its
+// 26.6 fixed-point positions, and a line that would cross the foot of that page is moved on to a next
+// page that never comes: the window hangs for good once the layout gets there, which a big text file in
+// a large size does (some 2,000 paragraphs of a 400-pixel face, or 500,000 lines of a 16-pixel one). On a
+// page of finite height Qt moves such a line to the top of the next page, as it does on paper. This page
+// is nearly as tall as the unbounded one, so that only a text of millions of pixels shows that gap of a
+// line, at each 8,000,000 pixels. Past 33,554,431 pixels Qt's positions themselves overflow: the text
+// beyond cannot be scrolled to, but nothing hangs.
+constexpr qreal kTallestPage = 8'000'000;
+constexpr int kUnboundedPageHeight = 8'388'607;
+
+} // namespace
+
 TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    boundPageHeight();
+    // Qt also gives the page back its unbounded height on its own, when the scroll bar comes or goes: it
+    // is bounded again right after, before its layout in the background goes on.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+        if (document()->pageSize().height() < 0)
+            QMetaObject::invokeMethod(this, &TRichEdit::boundPageHeight, Qt::QueuedConnection);
+    });
+}
+
+void TRichEdit::boundPageHeight()
+{
+    QTextDocument* text = document();
+    const QSizeF page = text->pageSize();
+    if (page.height() < 0)
+        text->setPageSize(QSizeF(page.width(), kTallestPage));
+}
+
+void TRichEdit::resizeEvent(QResizeEvent* event)
+{
+    // A new width makes Qt lay the document out again on a page of unbounded height, at once as far as
+    // the view reaches. Near or past that page's foot the view is taken to the top for that moment; once
+    // the page has its height again, the text that was at the view's top is brought back there.
+    QScrollBar* bar = verticalScrollBar();
+    constexpr int kSlack = 1'000'000; // Qt lays out whole paragraphs, a little past what it shows
+    const bool nearFoot = event->size().width() != event->oldSize().width() &&
+                          bar->value() + viewport()->height() > kUnboundedPageHeight - kSlack;
+    const int topPosition = nearFoot ? cursorForPosition(QPoint(0, 0)).position() : 0;
+    if (nearFoot)
+        bar->setValue(0);
+    QTextEdit::resizeEvent(event);
+    boundPageHeight();
+    if (nearFoot) {
+        const QTextBlock block = document()->findBlock(topPosition);
+        const QRectF where = document()->documentLayout()->blockBoundingRect(block); // laid out up to it
+        const QTextLine line = block.layout()->lineForTextPosition(topPosition - block.position());
+        bar->setValue(int(where.top() + (line.isValid() ? line.y() : 0)));
+    }
 }
 
 void TRichEdit::setFontObject(const TFont& font)

@@ -69,6 +69,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -79,6 +80,8 @@ protected:
 private:
     bool takesDroppedFiles(const QDropEvent* event) const;
     void setFontObject(const TFont& font);
+    // Gives the document a page of finite height where Qt left it unbounded (see the source).
+    void boundPageHeight();
     // Runs `fill` on the document with no layout, puts the caret at its start, then lays the
     // document out anew, lazily.
     template <class Fill> void refill(Fill fill);

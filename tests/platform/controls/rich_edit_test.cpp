@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -176,4 +177,37 @@ TEST(RichEdit, RtfNamesTheFamilyAskedForNotTheFaceThatStandsForIt)
     const QByteArray rtf = file.readAll();
     EXPECT_TRUE(rtf.contains("Arial;")) << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("Liberation")) << rtf.toStdString();
+}
+
+TEST(RichEdit, ATextTallerThanEightMillionPixelsIsLaidOutToItsEndAtAnyWidth)
+{
+    // 2,100 paragraphs of a 400-pixel face stand some 8.8 million pixels high: Qt's layout of a page with
+    // no height stops for good at 8,388,607 pixels.
+    TRichEdit edit(nullptr);
+    edit.resize(600, 400);
+    edit.show();
+    edit.setFontName(QStringLiteral("DejaVu Sans"));
+    edit.setFontHeight(400);
+    QStringList lines;
+    for (int i = 0; i < 2100; ++i)
+        lines.append(QStringLiteral("Ligne %1 du texte").arg(i));
+    edit.setLines(lines);
+    QCoreApplication::processEvents(); // back in the event loop, as after a file is opened
+
+    QAbstractTextDocumentLayout* layout = edit.document()->documentLayout();
+    EXPECT_GT(layout->documentSize().height(), 8'388'607);
+    const QTextBlock last = edit.document()->lastBlock();
+    EXPECT_GT(layout->blockBoundingRect(last).top(), layout->blockBoundingRect(last.previous()).bottom() - 1)
+        << "the last paragraph below the one before it";
+
+    // Shown at the end, then made narrower: laid out again to the new width, the same paragraph at the top.
+    edit.moveCursor(QTextCursor::End);
+    edit.ensureCursorVisible();
+    const int topBlock = edit.cursorForPosition(QPoint(0, 0)).blockNumber();
+    EXPECT_GT(topBlock, 2000);
+    edit.resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.document()->pageSize().width(), edit.viewport()->width());
+    EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), topBlock);
+    EXPECT_GT(layout->documentSize().height(), 8'388'607);
 }
