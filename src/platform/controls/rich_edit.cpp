@@ -35,8 +35,7 @@ namespace {
 // a large size does (some 2,000 paragraphs of a 400-pixel face, or 500,000 lines of a 16-pixel one). On a
 // page of finite height Qt moves such a line to the top of the next page, as it does on paper. This page
 // is nearly as tall as the unbounded one, so that only a text of millions of pixels shows that gap of a
-// line, at each 8,000,000 pixels. Past 33,554,431 pixels Qt's positions themselves overflow: the text
-// beyond cannot be scrolled to, but nothing hangs.
+// line, at each 8,000,000 pixels.
 constexpr qreal kTallestPage = 8'000'000;
 constexpr int kUnboundedPageHeight = 8'388'607;
 
@@ -51,10 +50,26 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     boundPageHeight();
     // Qt also gives the page back its unbounded height on its own, when the scroll bar comes or goes: it
     // is bounded again right after, before its layout in the background goes on.
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    connect(layout, &QAbstractTextDocumentLayout::update, this, [this] {
         if (document()->pageSize().height() < 0)
             QMetaObject::invokeMethod(this, &TRichEdit::boundPageHeight, Qt::QueuedConnection);
     });
+    // Qt sizes the scroll bar from the height laid out so far, times 100 over the share of the text laid
+    // out, in an int: past 21,474,836 pixels the product overflows, the bar goes, the text widens, Qt lays
+    // it all out again, the bar comes back, and so on for as long as the window is open. A text that tall
+    // has had its bar for long, so it keeps it; past that height the text cannot be scrolled, but the
+    // window stays idle. The bar is set after the layout's signal, never from within it: its change lays
+    // the text out again.
+    connect(
+        layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this](const QSizeF& size) {
+            constexpr qreal kTallText = 1'000'000;
+            const Qt::ScrollBarPolicy bar = size.height() > kTallText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+            if (bar != verticalScrollBarPolicy())
+                setVerticalScrollBarPolicy(bar);
+        },
+        Qt::QueuedConnection);
 }
 
 void TRichEdit::boundPageHeight()

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -210,4 +211,33 @@ TEST(RichEdit, ATextTallerThanEightMillionPixelsIsLaidOutToItsEndAtAnyWidth)
     EXPECT_EQ(edit.document()->pageSize().width(), edit.viewport()->width());
     EXPECT_EQ(edit.cursorForPosition(QPoint(0, 0)).blockNumber(), topBlock);
     EXPECT_GT(layout->documentSize().height(), 8'388'607);
+}
+
+TEST(RichEdit, ATextTallerThanTwentyOneMillionPixelsLeavesTheWindowIdle)
+{
+    // 24,000 paragraphs of a 200-pixel face stand some 22 million pixels high, where Qt's sizing of the
+    // scroll bar overflows: the bar went and came back, each time laying the text out anew, forever.
+    TRichEdit edit(nullptr);
+    edit.resize(600, 400);
+    edit.show();
+    edit.setFontName(QStringLiteral("DejaVu Sans"));
+    edit.setFontHeight(200);
+    QStringList lines;
+    for (int i = 0; i < 24000; ++i)
+        lines.append(QStringLiteral("Ligne %1 du texte").arg(i));
+    int layouts = 0;
+    QObject::connect(edit.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, &edit,
+                     [&] { ++layouts; });
+    edit.setLines(lines);
+
+    // The layout in the background ends: a second passes with no change of size.
+    QElapsedTimer waited;
+    waited.start();
+    int before = -1;
+    while (before != layouts && waited.elapsed() < 30'000) {
+        before = layouts;
+        QTest::qWait(1000);
+    }
+    EXPECT_EQ(before, layouts) << "still laying out after " << waited.elapsed() << " ms";
+    EXPECT_GT(layouts, 0);
 }
