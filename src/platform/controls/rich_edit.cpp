@@ -57,17 +57,18 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     });
     // Qt sizes the scroll bar from the height laid out so far, times 100 over the share of the text laid
     // out, in an int: past 21,474,836 pixels the product overflows, the bar goes, the text widens, Qt lays
-    // it all out again, the bar comes back, and so on for as long as the window is open. A text that tall
-    // has had its bar for long, so it keeps it; past that height the text cannot be scrolled, but the
-    // window stays idle. The bar is set after the layout's signal, never from within it: its change lays
-    // the text out again.
+    // it all out again, the bar comes back, and so on for as long as the window is open. In the sample
+    // window the bar also came and went early in the background layout of a 6.5 MB text 31 million
+    // pixels tall, with the same endless relayout. So a long text keeps its bar from the start (refill),
+    // and any text that has grown tall keeps it, until the text is replaced or cleared; past 21 million
+    // pixels the text cannot be scrolled, but the window stays idle. The bar is set after the layout's
+    // signal, never from within it: its change lays the text out again.
     connect(
         layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
         [this](const QSizeF& size) {
             constexpr qreal kTallText = 1'000'000;
-            const Qt::ScrollBarPolicy bar = size.height() > kTallText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
-            if (bar != verticalScrollBarPolicy())
-                setVerticalScrollBarPolicy(bar);
+            if (size.height() > kTallText && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+                setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         },
         Qt::QueuedConnection);
 }
@@ -173,6 +174,7 @@ QColor TRichEdit::Color() const
 void TRichEdit::Clear()
 {
     clear();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A plain clear() keeps the last explicit format at the caret; typing goes on in the default one.
     setCurrentCharFormat(QTextCharFormat());
 }
@@ -187,6 +189,10 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     text->setPageSize(QSizeF(0, 0));
     const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
     fill(*text);
+    // A text of this length stands taller than any window; its bar is kept from the start (see the
+    // constructor).
+    constexpr int kLongText = 100'000;
+    setVerticalScrollBarPolicy(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
     // at once to know where it stands.
     moveCursor(QTextCursor::Start);
