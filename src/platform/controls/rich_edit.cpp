@@ -189,13 +189,13 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     text->setPageSize(QSizeF(0, 0));
     const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
     fill(*text);
-    // A text of this length stands taller than any window; its bar is kept from the start (see the
-    // constructor).
-    constexpr int kLongText = 100'000;
-    setVerticalScrollBarPolicy(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
     // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
     // at once to know where it stands.
     moveCursor(QTextCursor::Start);
+    // A text of this length stands taller than any window; its bar is kept from the start (see the
+    // constructor). Set with the caret at the start: the bar's change lays out what the view shows.
+    constexpr int kLongText = 100'000;
+    setVerticalScrollBarPolicy(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
