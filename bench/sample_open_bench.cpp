@@ -2,13 +2,20 @@
 // "Ou&vrir", as a user does (the dialog's answer and the message boxes are given at once), on Qt's
 // offscreen platform. For each it prints the time from the dialog's OK to the first page painted, and
 // the longest time the event loop stays blocked from the OK until the window has been idle for two
-// seconds (the load itself, then whatever the text control does after it). Where the event loop stays
-// blocked for more than a minute (Qt's layout of a very tall document may never end), it says so and
-// stops with status 2.
+// seconds (the load itself, then whatever the text control does after it), and the CPU the program
+// then spends in two more seconds of its event loop (the layout of the rest in the background; near 0
+// once it is done, some 2,000 ms while it goes on). Where the event loop stays blocked for more than a
+// minute (Qt's layout of a very tall document may never end), it says so and stops with status 2.
+//
+//     sample_open_bench [FILE...]
+//
+// opens the files named instead of its own two, each as "Ou&vrir" takes it (a name ending in ".rtf" as
+// RTF, any other as text).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+
+#include <sys/resource.h>
 
 #include "app/Unit1.h"
 #include "platform/services/application.h"
@@ -29,7 +38,26 @@ namespace {
 struct Figures {
     double firstPageMs = 0;
     double longestBlockMs = 0;
+    double laterCpuMs = 0;
 };
+
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The CPU spent while the event loop runs on its own for `ms`.
+double cpuWhileIdle(int ms)
+{
+    const double before = cpuMs();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return cpuMs() - before;
+}
 
 constexpr auto kLongestWait = std::chrono::minutes(1);
 
@@ -102,6 +130,9 @@ Figures openInSample(const char* what, const QString& path)
     std::printf("%-22s %10.1f %16.0f ", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs);
     std::fflush(stdout);
     figures.longestBlockMs = std::max(figures.firstPageMs, longestStall(2000));
+    std::printf("%18.0f ", figures.longestBlockMs);
+    std::fflush(stdout);
+    figures.laterCpuMs = cpuWhileIdle(2000);
     dialogs::setResponder({});
     return figures;
 }
@@ -112,7 +143,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
-    const SampleFiles& files = sampleFiles();
+    // Its own files are made before the windows, as they always were, so that the figures stay comparable.
+    QList<std::pair<QByteArray, QString>> cases;
+    for (int i = 1; i < argc; ++i)
+        cases.append({QFileInfo(QString::fromLocal8Bit(argv[i])).fileName().toUtf8(), QString::fromLocal8Bit(argv[i])});
+    if (cases.isEmpty())
+        cases = {{"RTF (sample.rtf)", sampleFiles().rtfPath}, {"UTF-8 text (sample.txt)", sampleFiles().textPath}};
     Form1 = new TForm1;
     Form2 = new TForm2(Form1);
     Form1->show();
@@ -120,12 +156,11 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     watchEventLoop();
 
-    std::printf("%-22s %10s %16s %18s\n", "file", "MB", "first page (ms)", "longest block (ms)");
-    const std::pair<const char*, QString> cases[] = {{"RTF (sample.rtf)", files.rtfPath},
-                                                     {"UTF-8 text (sample.txt)", files.textPath}};
+    std::printf("%-22s %10s %16s %18s %22s\n", "file", "MB", "first page (ms)", "longest block (ms)",
+                "CPU in 2 s after (ms)");
     for (const auto& [what, path] : cases) {
-        const Figures figures = openInSample(what, path);
-        std::printf("%18.0f\n", figures.longestBlockMs);
+        const Figures figures = openInSample(what.constData(), path);
+        std::printf("%22.0f\n", figures.laterCpuMs);
     }
     delete Form1;
     return 0;
