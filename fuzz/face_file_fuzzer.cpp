@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     library = &freeType;
     PrepareShapingForThreads();
     facePath = QFile::encodeName(QDir::temp().filePath(QStringLiteral("glyvarin-face-fuzz-%1.font").arg(getpid())));
+    std::atexit([] { unlink(facePath.constData()); }); // each run's input file goes with it
     return 0;
 }
 
