@@ -156,6 +156,16 @@ fill_file_dialog() {
     xdotool key Return
 }
 
+# load_text FILE: loads FILE into the sample with "Charge un texte", through Qt's file dialog, closes the
+# closing message and waits for the sample window.
+load_text() {
+    xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    click_control SpeedButton1 57 12
+    fill_file_dialog '^Ouvrir' "$1" || fail "\"Charge un texte\" opened no file dialog"
+    answer_box '^Glyvarin$' Return || fail "no closing message came"
+    wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
+}
+
 # click_at X Y: a left click at a point of the screen. The X server hands the move and the click to the
 # program in that order; what the click does, the caller waits for. (No --sync: it waits for a move
 # that never comes when the pointer is already there.)

@@ -7,11 +7,7 @@ text_dir=$(mktemp -d)
 printf 'Voix ambiguë d’un cœur qui au zéphyr préfère les jattes de kiwis.\n' >"$text_dir/texte-francais.txt"
 
 start_program "$1" "$2"
-xdotool windowfocus --sync "$main_window" 2>/dev/null || true
-click_control SpeedButton1 57 12
-fill_file_dialog '^Ouvrir' "$text_dir/texte-francais.txt" || fail "\"Charge un texte\" opened no file dialog"
-answer_box '^Glyvarin$' Return || fail "no closing message came"
-wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
+load_text "$text_dir/texte-francais.txt"
 wait_until bands_begin SampleWindow 1 1 || fail "the sample window shows nothing"
 look_at SampleWindow "${TMPDIR:-/tmp}/glyvarin-e2e-sample.png" >/dev/null || true
 kill -0 "$program_pid" || fail "the program ended after loading the text"

@@ -13,11 +13,7 @@ cpu_ticks() {
 }
 
 start_program "$1" "$2"
-xdotool windowfocus --sync "$main_window" 2>/dev/null || true
-click_control SpeedButton1 57 12
-fill_file_dialog '^Ouvrir' "$text_dir/texte-long.txt" || fail "\"Charge un texte\" opened no file dialog"
-answer_box '^Glyvarin$' Return || fail "no closing message came"
-wait_for_window '^Vous pouvez sauvegarder cet exemple' >/dev/null || fail "the sample window is not shown"
+load_text "$text_dir/texte-long.txt"
 
 # Idle: a tenth of a core or less over two seconds, within a minute.
 ticks_per_second=$(getconf CLK_TCK)

@@ -180,19 +180,35 @@ TEST(RichEdit, RtfNamesTheFamilyAskedForNotTheFaceThatStandsForIt)
     EXPECT_FALSE(rtf.contains("Liberation")) << rtf.toStdString();
 }
 
+namespace {
+
+// The control shown 600 × 400 pixels, its text in DejaVu Sans of that many pixels.
+void showInDejaVuSans(TRichEdit& edit, int pixels)
+{
+    edit.resize(600, 400);
+    edit.show();
+    edit.setFontName(QStringLiteral("DejaVu Sans"));
+    edit.setFontHeight(pixels);
+}
+
+// "Ligne 0 du texte", "Ligne 1 du texte" and so on.
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("Ligne %1 du texte").arg(i));
+    return lines;
+}
+
+} // namespace
+
 TEST(RichEdit, ATextTallerThanEightMillionPixelsIsLaidOutToItsEndAtAnyWidth)
 {
     // 2,100 paragraphs of a 400-pixel face stand some 8.8 million pixels high: Qt's layout of a page with
     // no height stops for good at 8,388,607 pixels.
     TRichEdit edit(nullptr);
-    edit.resize(600, 400);
-    edit.show();
-    edit.setFontName(QStringLiteral("DejaVu Sans"));
-    edit.setFontHeight(400);
-    QStringList lines;
-    for (int i = 0; i < 2100; ++i)
-        lines.append(QStringLiteral("Ligne %1 du texte").arg(i));
-    edit.setLines(lines);
+    showInDejaVuSans(edit, 400);
+    edit.setLines(numberedLines(2100));
     QCoreApplication::processEvents(); // back in the event loop, as after a file is opened
 
     QAbstractTextDocumentLayout* layout = edit.document()->documentLayout();
@@ -218,17 +234,11 @@ TEST(RichEdit, ATextTallerThanTwentyOneMillionPixelsLeavesTheWindowIdle)
     // 24,000 paragraphs of a 200-pixel face stand some 22 million pixels high, where Qt's sizing of the
     // scroll bar overflows: the bar went and came back, each time laying the text out anew, forever.
     TRichEdit edit(nullptr);
-    edit.resize(600, 400);
-    edit.show();
-    edit.setFontName(QStringLiteral("DejaVu Sans"));
-    edit.setFontHeight(200);
-    QStringList lines;
-    for (int i = 0; i < 24000; ++i)
-        lines.append(QStringLiteral("Ligne %1 du texte").arg(i));
+    showInDejaVuSans(edit, 200);
     int layouts = 0;
     QObject::connect(edit.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, &edit,
                      [&] { ++layouts; });
-    edit.setLines(lines);
+    edit.setLines(numberedLines(24000));
 
     // The layout in the background ends: a second passes with no change of size.
     QElapsedTimer waited;
