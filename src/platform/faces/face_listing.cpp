@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QRegularExpression>
 
 #include <fontconfig/fontconfig.h>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "platform/faces/face_match.h"
+#include "platform/faces/open_face.h"
 
 namespace {
 
@@ -268,20 +270,44 @@ FaceListing::Gathered FaceListing::gather()
     return gathered;
 }
 
+QList<FaceListing::Tied> FaceListing::facesQtDraws(const FreeTypeLibrary& library, const QList<FaceListing::Tied>& tied)
+{
+    const auto named = std::find_if(tied.cbegin(), tied.cend(), [](const auto& face) { return !face.name.isEmpty(); });
+    if (named == tied.cend())
+        return {};
+    QFont font(named->name);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QByteArray qts = QRawFont::fromFont(font).fontTable("head");
+    if (qts.isEmpty())
+        return {};
+    QList<Tied> same;
+    for (const Tied& face : tied) {
+        const OpenFacePtr open = OpenFaceFile(library, face.face.file);
+        if (open && TableOf(*open, "head") == qts)
+            same.append(face);
+    }
+    return same;
+}
+
 FaceListing::Files FaceListing::readFiles()
 {
     Gathered gathered = m_readAhead.valid() ? m_readAhead.get() : gather();
     if (gathered.ties.isEmpty())
         return std::move(gathered.nearest);
     // Between two faces equally near, Qt takes the first in its own order of the family's foundries and
-    // styles.
+    // styles; between two of the same foundry and style, one by an order of its own registrations, which
+    // fontconfig's order does not give. So the faces whose tables are those of the face Qt draws for the
+    // family are chosen among first.
     const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
     StyleOrder qtsStyleOrder;
+    const FreeTypeLibrary library;
     for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family) {
+        const QList<Tied> drawnByQt = facesQtDraws(library, *family);
+        const QList<Tied>& tied = drawnByQt.isEmpty() ? *family : drawnByQt;
         const auto preferred = preferredFoundries.constFind(family.key());
-        Candidate chosen = family->first().face;
-        for (qsizetype i = 1; i < family->size(); ++i) {
-            const auto& [name, candidate] = family->at(i);
+        Candidate chosen = tied.first().face;
+        for (qsizetype i = 1; i < tied.size(); ++i) {
+            const auto& [name, candidate] = tied.at(i);
             const bool better = chosen.foundry != candidate.foundry
                                     ? preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry
                                     : qtsStyleOrder.comesFirst(name, candidate.style, chosen.style);

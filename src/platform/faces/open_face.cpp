@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 #include <memory>
@@ -530,6 +531,19 @@ QString WindowsFamilyName(FT_Face face)
 }
 
 } // namespace
+
+QByteArray TableOf(const OpenFace& open, const char tag[4])
+{
+    const FT_ULong name = FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(open.face, name, 0, nullptr, &length) != 0 || length == 0 ||
+        length > FT_ULong(std::numeric_limits<int>::max()))
+        return {};
+    QByteArray table(qsizetype(length), Qt::Uninitialized);
+    if (FT_Load_Sfnt_Table(open.face, name, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0)
+        return {};
+    return table;
+}
 
 NamedFace NamesOf(const OpenFace& open, const FaceFile& file)
 {

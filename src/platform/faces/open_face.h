@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -43,6 +44,10 @@ OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file);
 
 // The names the face bears (NamedFace), for the face at `file`.
 NamedFace NamesOf(const OpenFace& face, const FaceFile& file);
+
+// The bytes of the face's table `tag` ("head", say), as Qt's QRawFont::fontTable gives them; empty for a
+// face without such a table, Type 1 faces among them.
+QByteArray TableOf(const OpenFace& face, const char tag[4]);
 
 // Drawn here, or Qt's to draw (bitmap faces, embedded bitmaps or colour glyphs, or font settings other than
 // those drawn here).

@@ -5,7 +5,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QTemporaryDir>
 
+#include <algorithm>
+
+#include "font_renamer.h"
 #include "platform/faces/font_faces.h"
 #include "support/test_program.h"
 
@@ -79,6 +84,40 @@ TEST(FaceListing, FindsTheFileOfTheFaceQtShows)
     const std::optional<FaceFile> serif = listing.faceFileOf(QStringLiteral("Serif"));
     ASSERT_TRUE(serif);
     EXPECT_EQ(*serif, *listing.faceFileOf(FamilyFontconfigGives(QStringLiteral("Serif"))));
+}
+
+// Two files of one family, foundry and style, registered in either order: Qt draws the family from one of
+// them, and the lists draw it from that one too.
+TEST(FaceListing, TakesQtsFaceAmongFacesOfOneFoundryAndStyle)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString family = QStringLiteral("Glyvarin Test Twin");
+    QStringList twins;
+    for (const char* source : {"glyvarin-test-sans.ttf", "glyvarin-test-serif.ttf"}) {
+        const QString twin = folder.filePath(QStringLiteral("twin-%1").arg(QLatin1String(source)));
+        const fontcopies::FontRenamer renamer(fontcopies::readFile(
+            QString(testsupport::testFontsFolder() + QLatin1Char('/') + QLatin1String(source)).toStdString()));
+        renamer.writeRenamed(twin.toStdString(), family.toStdU16String());
+        twins.append(twin);
+    }
+    for (const QStringList& order : {twins, QStringList{twins[1], twins[0]}}) {
+        FontFaces faces;
+        QList<int> registrations;
+        for (const QString& twin : order)
+            registrations.append(QFontDatabase::addApplicationFont(twin));
+        ASSERT_GE(std::min(registrations[0], registrations[1]), 0);
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QByteArray qtsGlyphs = QRawFont::fromFont(font).fontTable("glyf");
+        const std::optional<FaceFile> file = faces.listing().faceFileOf(family);
+        for (const int registration : registrations)
+            QFontDatabase::removeApplicationFont(registration);
+        ASSERT_FALSE(qtsGlyphs.isEmpty());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(QRawFont(QString::fromUtf8(file->path), 12).fontTable("glyf"), qtsGlyphs)
+            << "registered in this order: " << order.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // The list read ahead on another thread is the one read at the first need, and a change of the fonts
