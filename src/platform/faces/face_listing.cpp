@@ -270,23 +270,26 @@ FaceListing::Gathered FaceListing::gather()
     return gathered;
 }
 
-QList<FaceListing::Tied> FaceListing::facesQtDraws(const FreeTypeLibrary& library, const QList<FaceListing::Tied>& tied)
+std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>& twins)
 {
-    const auto named = std::find_if(tied.cbegin(), tied.cend(), [](const auto& face) { return !face.name.isEmpty(); });
-    if (named == tied.cend())
-        return {};
+    // The faces' tables first: where they cannot tell the faces apart (the same file twice, or Type 1
+    // faces, which have none), Qt is not asked, which would load a font of its own for the family.
+    const FreeTypeLibrary library;
+    QList<QByteArray> heads;
+    for (const Tied& face : twins) {
+        const OpenFacePtr open = OpenFaceFile(library, face.face.file);
+        heads.append(open ? TableOf(*open, "head") : QByteArray());
+    }
+    const auto named =
+        std::find_if(twins.cbegin(), twins.cend(), [](const Tied& face) { return !face.name.isEmpty(); });
+    if (QSet<QByteArray>(heads.cbegin(), heads.cend()).size() < 2 || named == twins.cend())
+        return std::nullopt;
     QFont font(named->name);
     font.setStyleStrategy(QFont::NoFontMerging);
-    const QByteArray qts = QRawFont::fromFont(font).fontTable("head");
-    if (qts.isEmpty())
-        return {};
-    QList<Tied> same;
-    for (const Tied& face : tied) {
-        const OpenFacePtr open = OpenFaceFile(library, face.face.file);
-        if (open && TableOf(*open, "head") == qts)
-            same.append(face);
-    }
-    return same;
+    const qsizetype qts = heads.indexOf(QRawFont::fromFont(font).fontTable("head"));
+    if (qts < 0)
+        return std::nullopt;
+    return twins[qts].face;
 }
 
 FaceListing::Files FaceListing::readFiles()
@@ -295,24 +298,30 @@ FaceListing::Files FaceListing::readFiles()
     if (gathered.ties.isEmpty())
         return std::move(gathered.nearest);
     // Between two faces equally near, Qt takes the first in its own order of the family's foundries and
-    // styles; between two of the same foundry and style, one by an order of its own registrations, which
-    // fontconfig's order does not give. So the faces whose tables are those of the face Qt draws for the
-    // family are chosen among first.
+    // styles.
     const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
     StyleOrder qtsStyleOrder;
-    const FreeTypeLibrary library;
     for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family) {
-        const QList<Tied> drawnByQt = facesQtDraws(library, *family);
-        const QList<Tied>& tied = drawnByQt.isEmpty() ? *family : drawnByQt;
         const auto preferred = preferredFoundries.constFind(family.key());
-        Candidate chosen = tied.first().face;
-        for (qsizetype i = 1; i < tied.size(); ++i) {
-            const auto& [name, candidate] = tied.at(i);
+        Candidate chosen = family->first().face;
+        for (qsizetype i = 1; i < family->size(); ++i) {
+            const auto& [name, candidate] = family->at(i);
             const bool better = chosen.foundry != candidate.foundry
                                     ? preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry
                                     : qtsStyleOrder.comesFirst(name, candidate.style, chosen.style);
             if (better)
                 chosen = candidate;
+        }
+        // Between faces of the same foundry and style, Qt takes one by the order of its own
+        // registrations, which fontconfig's order does not give.
+        QList<Tied> twins;
+        for (const Tied& face : *family) {
+            if (face.face.foundry == chosen.foundry && face.face.style == chosen.style)
+                twins.append(face);
+        }
+        if (twins.size() > 1) {
+            if (const std::optional<Candidate> drawn = faceQtDraws(twins))
+                chosen = *drawn;
         }
         gathered.nearest.insert(family.key(), chosen);
     }

@@ -10,8 +10,6 @@
 
 #include "platform/faces/face_types.h"
 
-class FreeTypeLibrary;
-
 // What the fonts of the screen are: the family names Qt's font database delivers, the screen font list
 // built from them, the installed family that stands for any requested name, and where each family's
 // regular face lies. Each is read on first use and kept until forget(), which the font-change notice calls.
@@ -91,10 +89,10 @@ private:
         QHash<QString, QList<Tied>> ties; // by case-folded family name
     };
     static Gathered gather();
-    // The faces among equally near ones of a family whose `head` table (which holds a sum of the whole
-    // file) is that of the face Qt draws for the family asked by name; none when Qt's face has no such
-    // table (a Type 1 face) or none of them has it.
-    static QList<Tied> facesQtDraws(const FreeTypeLibrary& library, const QList<Tied>& tied);
+    // Among faces of a family, of one foundry and style, the one whose `head` table (which holds a sum
+    // of the whole file; Type 1 faces have none) is that of the face Qt draws for the family asked by
+    // name; none when the tables do not tell the faces apart, or none is Qt's.
+    static std::optional<Candidate> faceQtDraws(const QList<Tied>& twins);
     Files readFiles();
     // The files, read at the first need.
     Files& files();
