@@ -78,19 +78,22 @@ QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
     return first;
 }
 
-using FontSet = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+using Configuration = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
 
-// Every face fontconfig knows, with what gather needs of each.
-FontSet listEveryFace()
+// Every face fontconfig knows, installed first, then registered for the run, in fontconfig's order: what
+// FcFontList lists for an empty pattern, read in place. FcFontList copies each face's values, some
+// 150,000 small blocks at 10,000 families, freed again at once, from the heap Qt fills its own font
+// database from at the same moment on the main thread, which then waits for the heap's lock.
+template <typename Visit> void forEveryFace(Visit visit)
 {
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> all(FcPatternCreate(), &FcPatternDestroy);
-    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> wanted(
-        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_SCALABLE, FC_FOUNDRY,
-                         nullptr),
-        &FcObjectSetDestroy);
-    if (!all || !wanted)
-        return FontSet(nullptr, &FcFontSetDestroy);
-    return FontSet(FcFontList(nullptr, all.get(), wanted.get()), &FcFontSetDestroy);
+    const Configuration configuration(FcConfigReference(nullptr), &FcConfigDestroy);
+    if (!configuration)
+        return;
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+        const FcFontSet* set = FcConfigGetFonts(configuration.get(), which);
+        for (int i = 0; set && i < set->nfont; ++i)
+            visit(set->fonts[i]);
+    }
 }
 
 } // namespace
@@ -225,14 +228,12 @@ QString FaceListing::installedFamily(const QString& requested)
 FaceListing::Gathered FaceListing::gather()
 {
     Gathered gathered;
-    const FontSet set = listEveryFace();
-    for (int i = 0; set && i < set->nfont; ++i) {
-        FcPattern* face = set->fonts[i];
+    forEveryFace([&gathered](FcPattern* face) {
         FcChar8* file = nullptr;
         FcBool scalable = FcFalse;
         if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
             (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
-            continue;
+            return;
         int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
         FcPatternGetInteger(face, FC_INDEX, 0, &index);
         FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
@@ -266,7 +267,7 @@ FaceListing::Gathered FaceListing::gather()
                 tied.append({name, candidate});
             }
         }
-    }
+    });
     return gathered;
 }
 
