@@ -8,14 +8,11 @@
 #include <functional>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "app/Unit1.h"
 #include "app/pictures.h"
 #include "app/startup.h"
 #include "platform/services/application.h"
+#include "platform/services/memory.h"
 #include "sample/Unit2.h"
 
 namespace {
@@ -60,12 +57,6 @@ void whenFirstPainted(QWidget* window, std::function<void()> work)
 
 int main(int argc, char** argv)
 {
-#ifdef __GLIBC__
-    // One heap for every thread. The fonts are listed at the start on a thread of their own, and the ten
-    // megabytes that list frees at 10,000 families would stay in a heap of that thread's, never used again;
-    // in the one heap the windows' own allocations take them. Set before any thread starts.
-    mallopt(M_ARENA_MAX, 1);
-#endif
     QCoreApplication::setApplicationName(QStringLiteral("Glyvarin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(GLYVARIN_VERSION));
     if (asksForHelpOrVersion(argc, argv))
@@ -89,7 +80,11 @@ int main(int argc, char** argv)
         return 1;
     }
     Form1->show();
-    whenFirstPainted(Form1, setApplicationIcon);
+    whenFirstPainted(Form1, [] {
+        setApplicationIcon();
+        // What the start-up needed and freed (fontconfig's list of every face, above all) goes back.
+        ReturnFreeMemory();
+    });
     // Loaded once the window has shown and filled its lists, as a search would load them.
     if (!given.files.isEmpty())
         QTimer::singleShot(0, Form1, [files = given.files] { RunHandler([&] { Form1->OpenFontFiles(files); }); });

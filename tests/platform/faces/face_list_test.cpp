@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/faces/face_list.h"
+#include "support/test_program.h"
+
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using Objects = std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)>;
+using Set = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
+
+std::string described(FcPattern* pattern)
+{
+    FcChar8* text = FcNameUnparse(pattern);
+    const std::string description = text ? reinterpret_cast<const char*>(text) : "?";
+    FcStrFree(text);
+    return description;
+}
+
+// The program's FcFontList and fontconfig's own list the same faces with the same values, in one order.
+void expectFontconfigsList(const char* pattern, FcObjectSet* objects)
+{
+    const Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern)), &FcPatternDestroy);
+    ASSERT_TRUE(asked);
+    const Set ours(FcFontList(nullptr, asked.get(), objects), &FcFontSetDestroy);
+    const Set theirs(FontconfigsOwnList(nullptr, asked.get(), objects), &FcFontSetDestroy);
+    ASSERT_TRUE(ours && theirs) << pattern;
+    ASSERT_EQ(ours->nfont, theirs->nfont) << pattern;
+    EXPECT_GT(ours->nfont, 0) << pattern;
+    for (int i = 0; i < ours->nfont; ++i)
+        EXPECT_TRUE(FcPatternEqual(ours->fonts[i], theirs->fonts[i]))
+            << pattern << ": " << described(ours->fonts[i]) << "\nfontconfig: " << described(theirs->fonts[i]);
+}
+
+} // namespace
+
+// Qt's libraries, which fill Qt's font database from a list of every face, reach the program's FcFontList.
+TEST(FontList, IsTheOneEveryLibraryOfTheProgramCalls)
+{
+    void* const first = dlsym(RTLD_DEFAULT, "FcFontList");
+    EXPECT_EQ(first, reinterpret_cast<void*>(&FcFontList));
+    EXPECT_NE(first, dlsym(RTLD_NEXT, "FcFontList"));
+}
+
+TEST(FontList, ListsWhatFontconfigLists)
+{
+    FcInit();
+    // What Qt asks to fill its font database: every face but the named instances of variable ones.
+    const Objects qts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX, FC_LANG,
+                                       FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH, FC_FAMILYLANG,
+                                       FC_CAPABILITY, nullptr),
+                      &FcObjectSetDestroy);
+    const Objects files(FcObjectSetBuild(FC_FILE, nullptr), &FcObjectSetDestroy);
+    ASSERT_TRUE(qts && files);
+    expectFontconfigsList(":variable=False", qts.get());
+    expectFontconfigsList("DejaVu Sans", files.get());
+
+    // With a font registered for the run, listed as fontconfig lists it.
+    const int registered =
+        QFontDatabase::addApplicationFont(testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf"));
+    ASSERT_GE(registered, 0);
+    expectFontconfigsList("Glyvarin Test Sans", files.get());
+    expectFontconfigsList(":variable=False", qts.get());
+    QFontDatabase::removeApplicationFont(registered);
+}
