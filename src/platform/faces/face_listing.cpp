@@ -121,8 +121,8 @@ void FaceListing::forget()
     ++m_revision;
     m_delivered.reset();
     m_screenFonts.reset();
+    m_installed.reset();
     m_standIns.clear();
-    m_aliasesChecked.clear();
     m_files.reset();
 }
 
@@ -174,29 +174,41 @@ bool FaceListing::leftOut(const QString& family) const
     return true;
 }
 
+const QStringList& FaceListing::installedNames()
+{
+    if (!m_installed)
+        m_installed = InstalledNames(deliveredFamilies());
+    return *m_installed;
+}
+
+const QString* FaceListing::installedName(const QString& name)
+{
+    // The names are sorted ignoring case: they are looked up in place, where a table by case-folded name
+    // would copy every one of them (two megabytes at 10,000 families).
+    const QStringList& names = installedNames();
+    const auto found = std::lower_bound(names.cbegin(), names.cend(), name, [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return found != names.cend() && found->compare(name, Qt::CaseInsensitive) == 0 ? &*found : nullptr;
+}
+
 QString FaceListing::installedFamily(const QString& requested)
 {
-    if (m_standIns.isEmpty()) {
-        for (const QString& family : deliveredFamilies()) {
-            const QString name = WithoutFoundry(family);
-            m_standIns.insert(name.toCaseFolded(), name);
-        }
-    }
     const QString key = requested.toCaseFolded();
-    if (const auto found = m_standIns.constFind(key); found != m_standIns.cend()) {
+    if (const auto known = m_standIns.constFind(key); known != m_standIns.cend())
+        return *known;
+    if (const QString* installed = installedName(requested)) {
+        if (bearsFace(key))
+            return *installed;
         // Qt delivers names no face bears: its aliases "Serif", "Sans Serif" and "Monospace". Qt finds
         // the face behind one by comparing every installed family with each candidate in turn, a cost
         // that grows with the square of the number of fonts (seconds at 10,000); the family of the face
         // fontconfig gives for the alias is the one Qt ends with.
-        if (!m_aliasesChecked.contains(key)) {
-            m_aliasesChecked.insert(key);
-            if (!bearsFace(found->toCaseFolded())) {
-                const QString given = WithoutFoundry(FamilyFontconfigGives(*found)).toCaseFolded();
-                if (given != found->toCaseFolded() && m_standIns.contains(given))
-                    m_standIns.insert(key, m_standIns.value(given));
-            }
-        }
-        return m_standIns.value(key);
+        const QString given = WithoutFoundry(FamilyFontconfigGives(*installed));
+        const QString* givenName = given.compare(*installed, Qt::CaseInsensitive) != 0 ? installedName(given) : nullptr;
+        const QString family = givenName ? *givenName : *installed;
+        m_standIns.insert(key, family);
+        return family;
     }
     for (const NamedFace& face : m_named) {
         if (face.name.compare(requested, Qt::CaseInsensitive) == 0) {
@@ -210,8 +222,7 @@ QString FaceListing::installedFamily(const QString& requested)
                                          QStringLiteral("ms sans serif"), QStringLiteral("arial")};
     if (designFaces.contains(key)) {
         for (const char* face : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"}) {
-            if (const auto found = m_standIns.constFind(QString::fromLatin1(face).toCaseFolded());
-                found != m_standIns.cend()) {
+            if (const QString* found = installedName(QString::fromLatin1(face))) {
                 family = *found;
                 break;
             }
@@ -334,7 +345,6 @@ void FaceListing::setNamedFaces(const QList<NamedFace>& faces)
     m_named = faces;
     ++m_revision;
     m_standIns.clear();
-    m_aliasesChecked.clear();
 }
 
 std::optional<NamedFace> FaceListing::namedFace(const QString& name, bool bold, bool italic) const
@@ -392,24 +402,43 @@ QString WithoutFoundry(const QString& family)
     return name;
 }
 
-QStringList BuildScreenFontList(const QStringList& delivered)
+namespace {
+
+// The delivered names without their foundries, after `first` where one is given, a name equal (ignoring
+// case) to the one just before it dropped, sorted ignoring case.
+QStringList sortedNames(const std::optional<QString>& first, const QStringList& delivered)
 {
-    QStringList names{QStringLiteral("Default")};
+    QStringList names;
+    names.reserve(delivered.size() + 1);
+    if (first)
+        names.append(*first);
     for (const QString& family : delivered) {
         const QString name = WithoutFoundry(family);
-        if (name.compare(names.last(), Qt::CaseInsensitive) != 0)
+        if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
             names.append(name);
     }
     const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    // Qt delivers its families in this order already: then only "Default" moves, before any name equal
-    // to it, as the stable sort would place it. Sorting ten thousand names again cost 13 ms of the start.
-    if (std::is_sorted(names.begin() + 1, names.end(), before)) {
-        const auto at = std::lower_bound(names.begin() + 1, names.end(), names.front(), before);
-        std::rotate(names.begin(), names.begin() + 1, at);
-    } else {
+    const auto rest = names.begin() + (first ? 1 : 0);
+    // Qt delivers its families in this order already: then only the first name moves, before any name
+    // equal to it, as the stable sort would place it. Sorting ten thousand names again cost 13 ms of the
+    // start.
+    if (!std::is_sorted(rest, names.end(), before))
         std::stable_sort(names.begin(), names.end(), before);
-    }
+    else if (first)
+        std::rotate(names.begin(), rest, std::lower_bound(rest, names.end(), names.front(), before));
     return names;
+}
+
+} // namespace
+
+QStringList InstalledNames(const QStringList& delivered)
+{
+    return sortedNames(std::nullopt, delivered);
+}
+
+QStringList BuildScreenFontList(const QStringList& delivered)
+{
+    return sortedNames(QStringLiteral("Default"), delivered);
 }
 
 QString FamilyFontconfigGives(const QString& family)

@@ -98,6 +98,10 @@ private:
     Files& files();
     // Whether a face bears the family name, case-folded; false for an alias such as "Sans Serif".
     bool bearsFace(const QString& key);
+    // The delivered families' names (InstalledNames), read at the first need.
+    const QStringList& installedNames();
+    // The name among them equal to `name` ignoring case; null for none.
+    const QString* installedName(const QString& name);
 
     // Whether a family withheld is to be left out of the screen font list.
     bool leftOut(const QString& family) const;
@@ -106,8 +110,10 @@ private:
     QList<NamedFace> m_named;
     std::optional<QStringList> m_delivered;
     std::optional<QStringList> m_screenFonts;
-    QHash<QString, QString> m_standIns; // case-folded requested name to its installed family
-    QSet<QString> m_aliasesChecked;     // case-folded names of delivered families looked at as aliases
+    std::optional<QStringList> m_installed;
+    // Case-folded requested names that are not the name of an installed family as it stands, to the
+    // installed family that stands for them: aliases, faces registered for the run, missing names.
+    QHash<QString, QString> m_standIns;
     std::optional<Files> m_files;
     std::future<Gathered> m_readAhead; // fontconfig's list being read (startReading)
     quint64 m_revision = 0;
@@ -116,6 +122,10 @@ private:
 // Qt tells apart a family offered by several foundries as "Family [foundry]"; the list names the
 // family once, and Qt picks the foundry when the name is asked for.
 QString WithoutFoundry(const QString& family);
+
+// The names of the families as the font database delivers them, without their foundries, a name equal
+// (ignoring case) to the one just before it dropped, sorted ignoring case.
+QStringList InstalledNames(const QStringList& delivered);
 
 // The screen font list from the names as the font database delivers them.
 QStringList BuildScreenFontList(const QStringList& delivered);
