@@ -12,6 +12,10 @@
 //   (the entry is chosen as the button goes down);
 // - resident memory after all.
 //
+// For each page and click it also gives the CPU to the frame: from the input to the program's last drawing into its
+// windows, as the X server reports it (the Damage extension), before it is idle again. What the program does after
+// that frame (the list draws the next screenful ahead, off screen) counts in the CPU to idle only.
+//
 // With --sample the sample window is shown first ("Voir ou cacher l'exemple"), with the CPU that took, so
 // that each page and click also lays the sample's text out anew in the family and paints it.
 //
@@ -34,6 +38,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <mutex>
+#include <poll.h>
 
 extern char** environ;
 
@@ -102,16 +111,93 @@ long residentKilobytes(pid_t pid)
     return 0;
 }
 
+// The program's drawing as the X server sees it: every rectangle it draws into a watched window comes as a damage
+// event, read on a thread of its own, which notes when the last one came and the program's CPU at that moment.
+class DrawingWatch {
+public:
+    explicit DrawingWatch(pid_t pid) : m_pid(pid)
+    {
+        XInitThreads();
+        m_display = XOpenDisplay(nullptr);
+        int error = 0;
+        if (!m_display || !XDamageQueryExtension(m_display, &m_eventBase, &error)) {
+            std::fprintf(stderr, "display_bench: the X server has no Damage extension: no frame figures\n");
+            return;
+        }
+        m_reader = std::thread([this] { read(); });
+    }
+
+    ~DrawingWatch()
+    {
+        m_stop = true;
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+
+    bool works() const { return m_reader.joinable(); }
+
+    void watch(unsigned long window)
+    {
+        if (!works() || window == 0)
+            return;
+        XDamageCreate(m_display, Window(window), XDamageReportRawRectangles);
+        XFlush(m_display);
+    }
+
+    struct Drawing {
+        Clock::time_point at;
+        long long cpuNs = 0;
+    };
+    // The last drawing since `since`; none when the program drew nothing since.
+    std::optional<Drawing> lastSince(Clock::time_point since)
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        if (!m_last || m_last->at < since)
+            return std::nullopt;
+        return m_last;
+    }
+
+private:
+    void read()
+    {
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == m_eventBase + XDamageNotify) {
+                    const Drawing drawn{Clock::now(), cpuNanoseconds(m_pid)};
+                    const std::lock_guard<std::mutex> lock(m_guard);
+                    m_last = drawn;
+                }
+            }
+            poll(&connection, 1, 5);
+        }
+    }
+
+    pid_t m_pid;
+    Display* m_display = nullptr;
+    int m_eventBase = 0;
+    std::thread m_reader;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_guard;
+    std::optional<Drawing> m_last;
+};
+
 struct Busy {
-    double cpuMs = 0;  // CPU from the input until idle
-    double wallMs = 0; // wall time from the program's first activity after the input to its last
+    double cpuMs = 0;                 // CPU from the input until idle
+    double wallMs = 0;                // wall time from the program's first activity after the input to its last
+    std::optional<double> frameCpuMs; // CPU from the input to its last drawing
 };
 
 // Sends an input with the xdotool command (none when empty) and waits until the program is idle again. The program's
 // CPU is watched from before the command starts, every 2 ms, on this thread while another runs the command: xdotool
 // takes some tens of milliseconds and sleeps between its events, which must not count.
-Busy sendAndWait(pid_t pid, const std::string& command)
+Busy sendAndWait(pid_t pid, const std::string& command, DrawingWatch* drawing = nullptr)
 {
+    const Clock::time_point asked = Clock::now();
     constexpr auto kPoll = std::chrono::milliseconds(2);
     constexpr double kQuietMs = 60;
     constexpr long long kNoiseNs = 200'000;
@@ -142,15 +228,21 @@ Busy sendAndWait(pid_t pid, const std::string& command)
         last = now;
     }
     sender.join();
-    return {double(last - cpuAtStart) / 1e6, firstBusy ? msSince(*firstBusy, lastBusy) : 0.0};
+    Busy busy{double(last - cpuAtStart) / 1e6, firstBusy ? msSince(*firstBusy, lastBusy) : 0.0, std::nullopt};
+    if (drawing) {
+        if (const auto drawn = drawing->lastSince(asked))
+            busy.frameCpuMs = double(drawn->cpuNs - cpuAtStart) / 1e6;
+    }
+    return busy;
 }
 
-// The geometry of the main window, once it is mapped: x, y.
-bool mainWindowOrigin(int& x, int& y)
+// The main window, once it is mapped: its place x, y and its window number.
+bool mainWindowOrigin(int& x, int& y, unsigned long& window)
 {
     const std::string id = run("xdotool search --onlyvisible --name '^Glyvarin$' 2>/dev/null | head -n 1");
     if (id.empty())
         return false;
+    window = std::stoul(id);
     std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
     std::string line;
     while (std::getline(geometry, line)) {
@@ -163,7 +255,15 @@ bool mainWindowOrigin(int& x, int& y)
 }
 
 struct Figures {
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall, frame;
+
+    void add(const Busy& busy)
+    {
+        cpu.push_back(busy.cpuMs);
+        wall.push_back(busy.wallMs);
+        if (busy.frameCpuMs)
+            frame.push_back(*busy.frameCpuMs);
+    }
 };
 
 void summarize(const char* what, const Figures& figures)
@@ -184,6 +284,14 @@ void summarize(const char* what, const Figures& figures)
     std::printf("%-8s %4zu  CPU in all %8.0f ms  CPU median %6.1f ms  p90 %6.1f ms  max %6.1f ms  "
                 "busy median %6.1f ms  max %6.1f ms\n",
                 what, cpu.size(), cpuSum, at(cpu, 0.5), at(cpu, 0.9), cpu.back(), at(wall, 0.5), wall.back());
+    if (figures.frame.empty())
+        return;
+    const std::vector<double> frame = sorted(figures.frame);
+    double frameSum = 0;
+    for (double value : frame)
+        frameSum += value;
+    std::printf("%-8s %4zu  to the frame: CPU in all %8.0f ms  CPU median %6.1f ms  p90 %6.1f ms  max %6.1f ms\n", what,
+                frame.size(), frameSum, at(frame, 0.5), at(frame, 0.9), frame.back());
 }
 
 } // namespace
@@ -217,7 +325,8 @@ int main(int argc, char** argv)
     const Clock::time_point launch = Clock::now();
     const pid_t pid = spawn({program});
     int x = 0, y = 0;
-    while (!mainWindowOrigin(x, y)) {
+    unsigned long mainWindow = 0;
+    while (!mainWindowOrigin(x, y, mainWindow)) {
         if (msSince(launch) > 30000) {
             std::fprintf(stderr, "display_bench: no main window after 30 s\n");
             kill(pid, SIGKILL);
@@ -230,14 +339,16 @@ int main(int argc, char** argv)
     const double idleAfter = msSince(launch) - 60;
     std::printf("start    mapped %.0f ms  idle after about %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, idleAfter,
                 double(cpuNanoseconds(pid)) / 1e6, residentKilobytes(pid));
+    DrawingWatch drawing(pid);
+    drawing.watch(mainWindow);
 
     if (sample) {
         // "Voir ou cacher l'exemple", the last item of the tool bar at the top right of the main window's panel;
         // asked again if the window has not shown within two seconds (a click while the bar was not ready).
-        const auto shown = [] {
-            return !run("xdotool search --onlyvisible --name '^Vous pouvez sauvegarder' 2>/dev/null | head -n 1")
-                        .empty();
+        const auto sampleWindow = [] {
+            return run("xdotool search --onlyvisible --name '^Vous pouvez sauvegarder' 2>/dev/null | head -n 1");
         };
+        const auto shown = [&] { return !sampleWindow().empty(); };
         Busy showing;
         for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
             showing = sendAndWait(pid, "xdotool mousemove " + std::to_string(x + 938 + 301 - 30) + " " +
@@ -252,6 +363,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("sample   shown: CPU %.1f ms  busy %.1f ms\n", showing.cpuMs, showing.wallMs);
+        drawing.watch(std::stoul(sampleWindow()));
     }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.
@@ -262,15 +374,14 @@ int main(int argc, char** argv)
     Figures paging;
     int idlePages = 0;
     for (int page = 0; pages < 0 ? idlePages < 3 : page < pages; ++page) {
-        const Busy busy = sendAndWait(pid, "xdotool key Page_Down");
+        const Busy busy = sendAndWait(pid, "xdotool key Page_Down", &drawing);
         // At the list's end a page changes nothing and costs the key's handling alone.
         idlePages = busy.cpuMs < 1.0 ? idlePages + 1 : 0;
         if (verbose)
-            std::printf("page %d: CPU %.1f ms, busy %.1f ms\n", page + 1, busy.cpuMs, busy.wallMs);
-        if (idlePages == 0) {
-            paging.cpu.push_back(busy.cpuMs);
-            paging.wall.push_back(busy.wallMs);
-        }
+            std::printf("page %d: CPU %.1f ms, busy %.1f ms, to the frame %.1f ms\n", page + 1, busy.cpuMs, busy.wallMs,
+                        busy.frameCpuMs.value_or(0));
+        if (idlePages == 0)
+            paging.add(busy);
     }
     summarize("page", paging);
     std::printf("resident after paging %ld kB\n", residentKilobytes(pid));
@@ -283,12 +394,12 @@ int main(int argc, char** argv)
         sendAndWait(pid, "xdotool mousemove " + std::to_string(listLeft + 40) + " " +
                              std::to_string(listTop + 10 + row * 27));
         // The entry is chosen, and its family applied, as the button goes down.
-        const Busy busy = sendAndWait(pid, "xdotool mousedown 1");
+        const Busy busy = sendAndWait(pid, "xdotool mousedown 1", &drawing);
         sendAndWait(pid, "xdotool mouseup 1");
         if (verbose)
-            std::printf("click on row %d: CPU %.1f ms, busy %.1f ms\n", row, busy.cpuMs, busy.wallMs);
-        clicking.cpu.push_back(busy.cpuMs);
-        clicking.wall.push_back(busy.wallMs);
+            std::printf("click on row %d: CPU %.1f ms, busy %.1f ms, to the frame %.1f ms\n", row, busy.cpuMs,
+                        busy.wallMs, busy.frameCpuMs.value_or(0));
+        clicking.add(busy);
     }
     summarize("click", clicking);
     std::printf("resident at the end %ld kB\n", residentKilobytes(pid));

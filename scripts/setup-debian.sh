@@ -15,7 +15,7 @@ packages=(
 for option in "$@"; do
     case $option in
     --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    --with-bench) packages+=(libbenchmark-dev) ;;
+    --with-bench) packages+=(libbenchmark-dev libxdamage-dev) ;;
     --with-font-packages) packages+=(fonts-noto-extra fonts-noto-ui-extra fonts-texgyre fonts-urw-base35) ;;
     *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;
     esac
