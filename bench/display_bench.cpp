@@ -111,11 +111,12 @@ long residentKilobytes(pid_t pid)
     return 0;
 }
 
-// The program's drawing as the X server sees it: every rectangle it draws into a watched window comes as a damage
-// event, read on a thread of its own, which notes when the last one came and the program's CPU at that moment.
+// The program's drawing as the X server sees it: each window mapped on the display from the watch's start is
+// watched, and every rectangle drawn into it comes as a damage event, read on a thread of its own, which notes when
+// the first and the last one came and the program's CPU at that moment.
 class DrawingWatch {
 public:
-    explicit DrawingWatch(pid_t pid) : m_pid(pid)
+    DrawingWatch()
     {
         XInitThreads();
         m_display = XOpenDisplay(nullptr);
@@ -124,6 +125,8 @@ public:
             std::fprintf(stderr, "display_bench: the X server has no Damage extension: no frame figures\n");
             return;
         }
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XFlush(m_display);
         m_reader = std::thread([this] { read(); });
     }
 
@@ -136,15 +139,8 @@ public:
             XCloseDisplay(m_display);
     }
 
-    bool works() const { return m_reader.joinable(); }
-
-    void watch(unsigned long window)
-    {
-        if (!works() || window == 0)
-            return;
-        XDamageCreate(m_display, Window(window), XDamageReportRawRectangles);
-        XFlush(m_display);
-    }
+    // The program whose CPU is read at each drawing.
+    void setProgram(pid_t pid) { m_pid = pid; }
 
     struct Drawing {
         Clock::time_point at;
@@ -158,6 +154,11 @@ public:
             return std::nullopt;
         return m_last;
     }
+    std::optional<Drawing> first()
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        return m_first;
+    }
 
 private:
     void read()
@@ -167,22 +168,28 @@ private:
             while (XPending(m_display) > 0) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == m_eventBase + XDamageNotify) {
-                    const Drawing drawn{Clock::now(), cpuNanoseconds(m_pid)};
+                if (event.type == MapNotify) {
+                    XDamageCreate(m_display, event.xmap.window, XDamageReportRawRectangles);
+                    XFlush(m_display);
+                } else if (event.type == m_eventBase + XDamageNotify) {
+                    const Drawing drawn{Clock::now(), m_pid > 0 ? cpuNanoseconds(m_pid) : 0};
                     const std::lock_guard<std::mutex> lock(m_guard);
                     m_last = drawn;
+                    if (!m_first)
+                        m_first = drawn;
                 }
             }
             poll(&connection, 1, 5);
         }
     }
 
-    pid_t m_pid;
+    std::atomic<pid_t> m_pid{0};
     Display* m_display = nullptr;
     int m_eventBase = 0;
     std::thread m_reader;
     std::atomic<bool> m_stop{false};
     std::mutex m_guard;
+    std::optional<Drawing> m_first;
     std::optional<Drawing> m_last;
 };
 
@@ -236,13 +243,12 @@ Busy sendAndWait(pid_t pid, const std::string& command, DrawingWatch* drawing = 
     return busy;
 }
 
-// The main window, once it is mapped: its place x, y and its window number.
-bool mainWindowOrigin(int& x, int& y, unsigned long& window)
+// The geometry of the main window, once it is mapped: x, y.
+bool mainWindowOrigin(int& x, int& y)
 {
     const std::string id = run("xdotool search --onlyvisible --name '^Glyvarin$' 2>/dev/null | head -n 1");
     if (id.empty())
         return false;
-    window = std::stoul(id);
     std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
     std::string line;
     while (std::getline(geometry, line)) {
@@ -322,11 +328,12 @@ int main(int argc, char** argv)
     }
 
     // Start.
+    DrawingWatch drawing;
     const Clock::time_point launch = Clock::now();
     const pid_t pid = spawn({program});
+    drawing.setProgram(pid);
     int x = 0, y = 0;
-    unsigned long mainWindow = 0;
-    while (!mainWindowOrigin(x, y, mainWindow)) {
+    while (!mainWindowOrigin(x, y)) {
         if (msSince(launch) > 30000) {
             std::fprintf(stderr, "display_bench: no main window after 30 s\n");
             kill(pid, SIGKILL);
@@ -339,8 +346,10 @@ int main(int argc, char** argv)
     const double idleAfter = msSince(launch) - 60;
     std::printf("start    mapped %.0f ms  idle after about %.0f ms  CPU %.0f ms  resident %ld kB\n", mapped, idleAfter,
                 double(cpuNanoseconds(pid)) / 1e6, residentKilobytes(pid));
-    DrawingWatch drawing(pid);
-    drawing.watch(mainWindow);
+    if (const auto painted = drawing.lastSince(launch)) {
+        std::printf("start    first drawing %.0f ms  painted %.0f ms  CPU then %.0f ms\n",
+                    msSince(launch, drawing.first()->at), msSince(launch, painted->at), double(painted->cpuNs) / 1e6);
+    }
 
     if (sample) {
         // "Voir ou cacher l'exemple", the last item of the tool bar at the top right of the main window's panel;
@@ -363,7 +372,6 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("sample   shown: CPU %.1f ms  busy %.1f ms\n", showing.cpuMs, showing.wallMs);
-        drawing.watch(std::stoul(sampleWindow()));
     }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.
