@@ -11,6 +11,7 @@
 #include "app/Unit1.h"
 #include "app/pictures.h"
 #include "app/startup.h"
+#include "platform/faces/face_list.h"
 #include "platform/services/application.h"
 #include "platform/services/memory.h"
 #include "sample/Unit2.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv)
     if (const auto windowSystem = windowSystemFor(QProcessEnvironment::systemEnvironment()))
         qputenv("QT_QPA_PLATFORM", *windowSystem);
 
+    // Qt fills its font database from fontconfig's list of every face at its first need: made meanwhile, while
+    // Qt connects to the display.
+    PrepareQtsFontList();
     TApplication application(argc, argv);
     installFrenchTranslations();
     // Qt has taken its own options (-platform, -display…) out of the arguments by now.

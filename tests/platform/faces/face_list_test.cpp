@@ -44,22 +44,28 @@ void expectFontconfigsList(const char* pattern, FcObjectSet* objects)
 // Qt's libraries, which fill Qt's font database from a list of every face, reach the program's FcFontList.
 TEST(FontList, IsTheOneEveryLibraryOfTheProgramCalls)
 {
-    void* const first = dlsym(RTLD_DEFAULT, "FcFontList");
-    EXPECT_EQ(first, reinterpret_cast<void*>(&FcFontList));
-    EXPECT_NE(first, dlsym(RTLD_NEXT, "FcFontList"));
+    void* const list = dlsym(RTLD_DEFAULT, "FcFontList");
+    EXPECT_EQ(list, reinterpret_cast<void*>(&FcFontList));
+    EXPECT_NE(list, dlsym(RTLD_NEXT, "FcFontList"));
+    // And frees its lists, Qt's among them, itself.
+    void* const destroy = dlsym(RTLD_DEFAULT, "FcFontSetDestroy");
+    EXPECT_EQ(destroy, reinterpret_cast<void*>(&FcFontSetDestroy));
+    EXPECT_NE(destroy, dlsym(RTLD_NEXT, "FcFontSetDestroy"));
 }
 
+// Every list, Qt's made ahead among them, is what fontconfig lists when asked.
 TEST(FontList, ListsWhatFontconfigLists)
 {
-    FcInit();
-    // What Qt asks to fill its font database: every face but the named instances of variable ones.
+    PrepareQtsFontList();
+    // What Qt asks to fill its font database: every face, with the values it reads.
     const Objects qts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX, FC_LANG,
                                        FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH, FC_FAMILYLANG,
                                        FC_CAPABILITY, nullptr),
                       &FcObjectSetDestroy);
     const Objects files(FcObjectSetBuild(FC_FILE, nullptr), &FcObjectSetDestroy);
     ASSERT_TRUE(qts && files);
-    expectFontconfigsList(":variable=False", qts.get());
+    expectFontconfigsList("", qts.get());
+    expectFontconfigsList("", qts.get());
     expectFontconfigsList("DejaVu Sans", files.get());
 
     // With a font registered for the run, listed as fontconfig lists it.
@@ -67,6 +73,6 @@ TEST(FontList, ListsWhatFontconfigLists)
         QFontDatabase::addApplicationFont(testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf"));
     ASSERT_GE(registered, 0);
     expectFontconfigsList("Glyvarin Test Sans", files.get());
-    expectFontconfigsList(":variable=False", qts.get());
+    expectFontconfigsList("", qts.get());
     QFontDatabase::removeApplicationFont(registered);
 }
