@@ -136,7 +136,7 @@ const QStringList& FaceListing::deliveredFamilies()
 const QStringList& FaceListing::screenFonts()
 {
     if (!m_screenFonts) {
-        m_screenFonts = BuildScreenFontList(deliveredFamilies());
+        m_screenFonts = ScreenFontList(installedNames(), deliveredFamilies());
         if (!m_withheld.families.isEmpty())
             m_screenFonts->removeIf([this](const QString& family) { return leftOut(family); });
     }
@@ -404,41 +404,45 @@ QString WithoutFoundry(const QString& family)
 
 namespace {
 
-// The delivered names without their foundries, after `first` where one is given, a name equal (ignoring
-// case) to the one just before it dropped, sorted ignoring case.
-QStringList sortedNames(const std::optional<QString>& first, const QStringList& delivered)
+bool beforeIgnoringCase(const QString& a, const QString& b)
 {
-    QStringList names;
-    names.reserve(delivered.size() + 1);
-    if (first)
-        names.append(*first);
-    for (const QString& family : delivered) {
-        const QString name = WithoutFoundry(family);
-        if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
-            names.append(name);
-    }
-    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    const auto rest = names.begin() + (first ? 1 : 0);
-    // Qt delivers its families in this order already: then only the first name moves, before any name
-    // equal to it, as the stable sort would place it. Sorting ten thousand names again cost 13 ms of the
-    // start.
-    if (!std::is_sorted(rest, names.end(), before))
-        std::stable_sort(names.begin(), names.end(), before);
-    else if (first)
-        std::rotate(names.begin(), rest, std::lower_bound(rest, names.end(), names.front(), before));
-    return names;
+    return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
 } // namespace
 
 QStringList InstalledNames(const QStringList& delivered)
 {
-    return sortedNames(std::nullopt, delivered);
+    QStringList names;
+    names.reserve(delivered.size() + 1); // and "Default" in a copy of them, which takes the same room
+    for (const QString& family : delivered) {
+        const QString name = WithoutFoundry(family);
+        if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
+            names.append(name);
+    }
+    // Qt delivers its families in this order already. Sorting ten thousand names again cost 13 ms of the start.
+    if (!std::is_sorted(names.begin(), names.end(), beforeIgnoringCase))
+        std::stable_sort(names.begin(), names.end(), beforeIgnoringCase);
+    return names;
+}
+
+QStringList ScreenFontList(const QStringList& installed, const QStringList& delivered)
+{
+    // As if "Default" came before the delivered names: those equal to it right after it dropped, and it sorted
+    // before any equal to it. The first of the installed names equal to it, where the delivered names begin
+    // with one, stands for those dropped.
+    const QString name = QStringLiteral("Default");
+    QStringList names = installed;
+    auto at = std::lower_bound(names.begin(), names.end(), name, beforeIgnoringCase);
+    if (!delivered.isEmpty() && WithoutFoundry(delivered.first()).compare(name, Qt::CaseInsensitive) == 0)
+        at = names.erase(at);
+    names.insert(at, name);
+    return names;
 }
 
 QStringList BuildScreenFontList(const QStringList& delivered)
 {
-    return sortedNames(QStringLiteral("Default"), delivered);
+    return ScreenFontList(InstalledNames(delivered), delivered);
 }
 
 QString FamilyFontconfigGives(const QString& family)

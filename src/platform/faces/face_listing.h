@@ -127,7 +127,8 @@ QString WithoutFoundry(const QString& family);
 // (ignoring case) to the one just before it dropped, sorted ignoring case.
 QStringList InstalledNames(const QStringList& delivered);
 
-// The screen font list from the names as the font database delivers them.
+// The screen font list from those names and the names as the font database delivers them.
+QStringList ScreenFontList(const QStringList& installed, const QStringList& delivered);
 QStringList BuildScreenFontList(const QStringList& delivered);
 
 // The family of the face fontconfig gives for a family name, aliases such as "Sans Serif" included;

@@ -24,6 +24,10 @@ TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
     EXPECT_EQ(BuildScreenFontList({"alpha", "Cantarell", "default", "DejaVu Sans", "Nimbus Sans [urw]", "zeta"}),
               (QStringList{"alpha", "Cantarell", "Default", "default", "DejaVu Sans", "Nimbus Sans", "zeta"}));
     EXPECT_EQ(BuildScreenFontList({"Zeta"}), (QStringList{"Default", "Zeta"}));
+    // Names equal to "Default" right at the start are dropped as its repeats, in order or not.
+    EXPECT_EQ(BuildScreenFontList({"default", "DEFAULT", "alpha", "Default"}),
+              (QStringList{"alpha", "Default", "Default"}));
+    EXPECT_EQ(BuildScreenFontList({"default", "DEFAULT", "Zeta"}), (QStringList{"Default", "Zeta"}));
     EXPECT_EQ(BuildScreenFontList({}), (QStringList{"Default"}));
 }
 
