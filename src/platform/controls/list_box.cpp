@@ -177,9 +177,10 @@ int TListBox::Add(const QString& text)
 int TListBox::AddObject(const QString& text, const QVariant& object)
 {
     int row = Count();
-    // Our own insertion: Qt's sorting of a model compares with letter case.
-    if (m_sorted) {
-        const auto& texts = m_model->texts;
+    // Our own insertion: Qt's sorting of a model compares with letter case. Entries most often come in order
+    // already, each after the last: looked for only when not.
+    const auto& texts = m_model->texts;
+    if (m_sorted && !texts.isEmpty() && text.compare(texts.last(), Qt::CaseInsensitive) < 0) {
         const auto at = std::upper_bound(texts.begin(), texts.end(), text, [](const QString& a, const QString& b) {
             return a.compare(b, Qt::CaseInsensitive) < 0;
         });
