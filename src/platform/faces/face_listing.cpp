@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -259,10 +260,14 @@ FaceListing::Gathered FaceListing::gather()
         FcPatternGetString(face, FC_STYLE, 0, &style);
         FcChar8* foundry = nullptr;
         FcPatternGetString(face, FC_FOUNDRY, 0, &foundry);
+        FcChar8* format = nullptr;
+        FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
         const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
                                   distance,
                                   QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : ""),
-                                  QString::fromUtf8(style ? reinterpret_cast<const char*>(style) : "")};
+                                  QString::fromUtf8(style ? reinterpret_cast<const char*>(style) : ""),
+                                  false,
+                                  format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
         FcChar8* family = nullptr;
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
@@ -286,10 +291,11 @@ std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>
 {
     // The faces' tables first: where they cannot tell the faces apart (the same file twice, or Type 1
     // faces, which have none), Qt is not asked, which would load a font of its own for the family.
+    // Type 1 faces, slow to open, are known to have none without opening them.
     const FreeTypeLibrary library;
     QList<QByteArray> heads;
     for (const Tied& face : twins) {
-        const OpenFacePtr open = OpenFaceFile(library, face.face.file);
+        const OpenFacePtr open = face.face.type1 ? nullptr : OpenFaceFile(library, face.face.file);
         heads.append(open ? TableOf(*open, "head") : QByteArray());
     }
     const auto named =

@@ -76,6 +76,7 @@ private:
         QByteArray foundry;
         QString style;
         bool givenForAlias = false; // the face fontconfig gives for a name no face bears
+        bool type1 = false;         // a Type 1 face, which has no tables
     };
     using Files = QHash<QString, Candidate>; // by case-folded family name
     // A face of a family among others as near, with the family's name as that face gives it.
