@@ -122,8 +122,15 @@ void TForm2::createCommands()
     connect(RE, &QTextEdit::currentCharFormatChanged, this, &TForm2::updateCommands);
     connect(RE, &QTextEdit::textChanged, this, &TForm2::updateCommands);
     connect(RE, &QTextEdit::undoAvailable, this, &TForm2::updateCommands);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TForm2::updateCommands);
-    connect(qApp, &QApplication::focusChanged, this, &TForm2::updateCommands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TForm2::readClipboard);
+    connect(qApp, &QApplication::focusChanged, this, &TForm2::readClipboard);
+    readClipboard();
+}
+
+void TForm2::readClipboard()
+{
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    m_clipboardHasText = clipboard && clipboard->hasText();
     updateCommands();
 }
 
@@ -137,10 +144,9 @@ void TForm2::updateCommands()
 {
     const bool selection = RE->textCursor().hasSelection();
     const bool editable = !RE->isReadOnly();
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     EditCut1->setEnabled(selection && editable);
     EditCopy1->setEnabled(selection);
-    EditPaste1->setEnabled(editable && clipboard && clipboard->hasText());
+    EditPaste1->setEnabled(editable && m_clipboardHasText);
     EditSelectAll1->setEnabled(!RE->document()->isEmpty());
     EditUndo1->setEnabled(editable && RE->document()->isUndoAvailable());
     // The style commands act only while the rich-text control has the keyboard focus.

@@ -44,7 +44,12 @@ public:
 private:
     void createCommands();
     void updateCommands();
+    // Reads whether the clipboard holds text, then updates the commands. Asking the clipboard is a round trip to
+    // the window system: it is asked when the clipboard or the focus changes, not at every change of the text.
+    void readClipboard();
     void toggleStyle(TRichEdit::TextStyle style);
+
+    bool m_clipboardHasText = false;
 };
 
 extern TForm2* Form2;

@@ -138,9 +138,16 @@ TEST_F(ProgramTest, EditCommandsActOnTheSample)
     EXPECT_TRUE(RE->document()->isEmpty());
     EXPECT_FALSE(Form2->EditCut1->isEnabled()) << "nothing selected any more";
 
+    ASSERT_TRUE(Form2->EditPaste1->isEnabled());
     Form2->EditPaste1->trigger();
     Form2->EditPaste1->trigger();
     EXPECT_EQ(paragraphs(RE->document()).size(), 2 * kDefaultSample.size() - 1);
+    // Pasting follows what the clipboard holds.
+    const QString copied = QGuiApplication::clipboard()->text();
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Form2->EditPaste1->isEnabled()) << "nothing to paste";
+    QGuiApplication::clipboard()->setText(copied);
+    EXPECT_TRUE(Form2->EditPaste1->isEnabled());
 
     Form2->EditUndo1->trigger();
     EXPECT_EQ(paragraphs(RE->document()), kDefaultSample);
