@@ -13,11 +13,11 @@
 namespace {
 
 // Open faces kept, the bytes of coverage masks kept, and the texts whose runs are kept. A face is
-// opened again only for a text or size not drawn yet, since what it drew is kept: the few faces drawn
-// last will do, among them the character grid's (each holds some 100 to 300 kB of FreeType's and
-// HarfBuzz's tables; a screenful of them open, 40, held 4 to 5 MB more at 10,000 families); masks and runs
-// for a few screenfuls of names.
-constexpr int kFacesKept = 8;
+// opened again only for a text or size not drawn yet, since what it drew is kept: the three faces drawn
+// last will do, the character grid's, the face that lends characters and the last name's (each holds some
+// 100 to 300 kB of FreeType's and HarfBuzz's tables; eight held 1.5 MB more than three at 10,000 families);
+// masks and runs for a few screenfuls of names.
+constexpr int kFacesKept = 3;
 constexpr int kMaskBytesKept = 24 * 1024 * 1024;
 constexpr int kRunsKept = 20000;
 
