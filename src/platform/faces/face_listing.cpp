@@ -240,7 +240,11 @@ QString FaceListing::installedFamily(const QString& requested)
 FaceListing::Gathered FaceListing::gather()
 {
     Gathered gathered;
-    forEveryFace([&gathered](FcPattern* face) {
+    // The few foundries and styles there are, each held once, shared by the faces that bear them.
+    QSet<QByteArray> foundries;
+    QSet<QString> styles;
+    const auto shared = [](auto& kept, const auto& value) { return *kept.insert(value); };
+    forEveryFace([&](FcPattern* face) {
         FcChar8* file = nullptr;
         FcBool scalable = FcFalse;
         if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
@@ -264,8 +268,8 @@ FaceListing::Gathered FaceListing::gather()
         FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
         const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
                                   distance,
-                                  QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : ""),
-                                  QString::fromUtf8(style ? reinterpret_cast<const char*>(style) : ""),
+                                  shared(foundries, QByteArray(foundry ? reinterpret_cast<const char*>(foundry) : "")),
+                                  shared(styles, QString::fromUtf8(style ? reinterpret_cast<const char*>(style) : "")),
                                   false,
                                   format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
         FcChar8* family = nullptr;
