@@ -164,7 +164,12 @@ void TCanvas::prepareGathered()
 
 std::optional<QString> TCanvas::familyFromFaceFile()
 {
-    if (!drawsFromFaceFile(m_painter->device()->devicePixelRatioF()))
+    return familyFromFaceFile(m_painter->device()->devicePixelRatioF());
+}
+
+std::optional<QString> TCanvas::familyFromFaceFile(qreal devicePixelRatio)
+{
+    if (!drawsFromFaceFile(devicePixelRatio))
         return std::nullopt;
     FaceListing& listing = m_faces->listing();
     if (!m_lastResolved || m_lastResolved->revision != listing.revision() || m_lastResolved->name != m_font.Name()) {
@@ -191,10 +196,28 @@ std::optional<QString> TCanvas::ownFaceFamily()
 {
     if (!m_painter)
         return std::nullopt;
-    std::optional<QString> family = familyFromFaceFile();
+    return ownFaceFamily(m_painter->device()->devicePixelRatioF());
+}
+
+std::optional<QString> TCanvas::ownFaceFamily(qreal devicePixelRatio)
+{
+    std::optional<QString> family = familyFromFaceFile(devicePixelRatio);
     if (!family || m_faces->drawer().kindOf(*family) != FaceKind::Drawn)
         return std::nullopt; // Qt draws it, broken faces included
     return family;
+}
+
+void TCanvas::PrepareInOwnFace(const QStringList& texts, qreal devicePixelRatio)
+{
+    const std::optional<QString> family = ownFaceFamily(devicePixelRatio);
+    if (!family)
+        return;
+    FaceDrawer& drawer = m_faces->drawer();
+    const int pixels = std::abs(m_font.Height());
+    if (!drawer.draw(*family, pixels, QString()))
+        return;
+    for (const QString& text : texts)
+        drawer.draw(*family, pixels, text, Shaping::EveryCharacter);
 }
 
 bool TCanvas::DrawsInOwnFace()

@@ -55,6 +55,9 @@ public:
     // Whether TextInOwnFace draws the drawing font's texts on the painter's surface (it may still fail for a
     // face whose glyphs do not load).
     bool DrawsInOwnFace();
+    // Draws the texts ahead as TextInOwnFace would draw them in the drawing font, on a surface of that device
+    // pixel ratio, and keeps them for it; nothing where Qt is to draw them. Needs no painter.
+    void PrepareInOwnFace(const QStringList& texts, qreal devicePixelRatio);
 
     // How many fonts stay alive: a few screenfuls' worth.
     void setFontsKept(int count) { m_fonts.setMaxCost(std::max(count, 1)); }
@@ -75,8 +78,10 @@ private:
     // The family whose face file the drawing font is drawn from, on the painter's surface; none when Qt is
     // to draw it.
     std::optional<QString> familyFromFaceFile();
+    std::optional<QString> familyFromFaceFile(qreal devicePixelRatio);
     // The same family where its face is drawn here (neither Qt's to draw nor broken).
     std::optional<QString> ownFaceFamily();
+    std::optional<QString> ownFaceFamily(qreal devicePixelRatio);
     // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
     bool drawFromFaceFile(int x, int y, const QString& text);
     // A drawing of the face drawer in the drawing font's colour, over ground.

@@ -197,6 +197,7 @@ int TListBox::AddObject(const QString& text, const QVariant& object)
 
 void TListBox::Clear()
 {
+    m_likelyNextTold = -1;
     ++m_programChange;
     m_model->clear(m_updateDepth == 0);
     --m_programChange;
@@ -317,6 +318,8 @@ void TListBox::scheduleWarmUp()
     m_toWarm.clear();
     if (m_style == Style::Standard || !OnDrawItem || Count() == 0 || !isVisible())
         return;
+    if (OnLikelyNext && m_lastMove)
+        m_warmUp->start(); // at least to tell the likely next entry
     const QModelIndex top = indexAt(QPoint(1, 1));
     if (!top.isValid())
         return;
@@ -336,8 +339,24 @@ void TListBox::warmUpSome()
 {
     drawOffScreen(m_toWarm.mid(0, kWarmUpBatch));
     m_toWarm.remove(0, std::min<qsizetype>(kWarmUpBatch, m_toWarm.size()));
-    if (!m_toWarm.isEmpty())
+    if (!m_toWarm.isEmpty()) {
         m_warmUp->start();
+        return;
+    }
+    if (!OnLikelyNext || !m_lastMove)
+        return;
+    const QModelIndex next = QListView::moveCursor(*m_lastMove, Qt::NoModifier);
+    if (!next.isValid() || next == currentIndex() || next.row() == m_likelyNextTold)
+        return;
+    m_likelyNextTold = next.row();
+    RunHandler([&] { OnLikelyNext(next.row()); });
+}
+
+QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const bool repeatable = action == MoveUp || action == MoveDown || action == MovePageUp || action == MovePageDown;
+    m_lastMove = repeatable ? std::optional(action) : std::nullopt;
+    return QListView::moveCursor(action, modifiers);
 }
 
 void TListBox::raiseClick()
@@ -409,6 +428,7 @@ void TListBox::selectFromTyping(int index)
 
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
+    m_lastMove.reset();
     // Only the left button selects: Qt's views select with any button.
     if (event->button() != Qt::LeftButton) {
         event->accept();

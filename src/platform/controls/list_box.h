@@ -74,12 +74,17 @@ public:
     // Files dropped on the list, as dragged from a file manager: local files by their paths, anything
     // else by its address. The list takes drops only while this is set.
     std::function<void(const QStringList& files)> OnDropFiles;
+    // While the program is idle after a move through the list with the keyboard (a line or a page up or
+    // down), the entry the same move would choose next, once the screenfuls around are drawn ahead: what
+    // showing it needs can be made ready.
+    std::function<void(int index)> OnLikelyNext;
 
     // Draws one entry as the list does; called by the list's item delegate.
     void paintEntry(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -115,6 +120,8 @@ private:
     int m_programChange = 0; // selection changes made by the program raise no click
     QTimer* m_warmUp;
     QList<int> m_toWarm;
+    std::optional<CursorAction> m_lastMove; // the last move with the keyboard, none after a click
+    int m_likelyNextTold = -1;              // the entry last told as likely next
     QString m_typed;
     std::optional<qint64> m_lastTyped; // when the last key was typed, in the keys' own milliseconds
     QElapsedTimer m_clock;

@@ -270,6 +270,28 @@ void TStringGrid::setFontName(const QString& family)
     setPalette(colours);
 }
 
+void TStringGrid::prepareFace(const QString& family)
+{
+    // The font its cells would be drawn in (GridDelegate::paintInOwnFace).
+    QFont own = font();
+    ApplyFace(own, family, m_faceStyle);
+    if (own.pixelSize() <= 0)
+        return;
+    TFont& drawing = m_canvas.Font();
+    const TFont kept = drawing; // the canvas's font stays as the last drawing left it
+    drawing.setName(family);
+    drawing.setHeight(-own.pixelSize());
+    drawing.setStyle(m_faceStyle);
+    QStringList texts;
+    texts.reserve(rowCount() * columnCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column)
+            texts.append(Cells(column, row));
+    }
+    m_canvas.PrepareInOwnFace(texts, viewport()->devicePixelRatioF());
+    drawing = kept;
+}
+
 void TStringGrid::setBevelEdges(Qt::Edges edges)
 {
     m_bevel = edges;

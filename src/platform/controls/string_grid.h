@@ -40,6 +40,9 @@ public:
     void setFontName(const QString& family);
     void setFontStyle(const TFontStyles& style);
     QString FontName() const { return m_faceName.isEmpty() ? font().family() : m_faceName; }
+    // Draws the cells' texts ahead in the face of that name, with the grid's size and styles, so that the grid
+    // shown in it next draws them from what is kept.
+    void prepareFace(const QString& family);
     TFontStyles FontStyle() const { return m_faceStyle; }
     // Rows and columns resizable by dragging their grid lines.
     void setSizing(bool allowed) { m_sizing = allowed; }

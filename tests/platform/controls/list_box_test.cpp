@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <utility>
+
 #include "platform/controls/list_box.h"
 
 namespace {
@@ -231,6 +233,46 @@ TEST_F(ListBoxTest, IdleTimeDrawsTheNextScreenfulOffScreenAndKeepsTheLastDrawnFa
         EXPECT_TRUE(drawn.contains(row)) << row;
     EXPECT_FALSE(drawn.contains(3 * lastVisible + 5)) << "only the next screenful";
     EXPECT_EQ(list.Canvas()->Font().Name(), lastDrawnFace);
+}
+
+// Once idle after a move with the keyboard, the list tells which entry the same move would choose next; after a
+// click, nothing.
+TEST_F(ListBoxTest, IdleTimeAfterAKeyTellsTheEntryTheSameKeyWouldChooseNext)
+{
+    QStringList names;
+    for (int i = 0; i < 60; ++i)
+        names.append(QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0')));
+    list.OnDrawItem = [&](int index, const QRect& rect, TOwnerDrawState) {
+        list.Canvas()->TextOut(rect.left(), rect.top(), list.Item(index));
+    };
+    QList<int> told;
+    list.OnLikelyNext = [&](int index) { told.append(index); };
+    fill(names);
+    list.setFocus();
+    const auto idle = [] {
+        for (int turn = 0; turn < 200; ++turn)
+            QCoreApplication::processEvents();
+    };
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(0));
+    idle();
+    EXPECT_TRUE(told.isEmpty()) << "a click";
+
+    for (const auto& [key, name] :
+         {std::pair{Qt::Key_PageDown, "Page Down"}, {Qt::Key_Down, "Down"}, {Qt::Key_PageUp, "Page Up"}}) {
+        SCOPED_TRACE(name);
+        told.clear();
+        QTest::keyClick(&list, key);
+        const int chosen = list.ItemIndex();
+        idle();
+        QTest::keyClick(&list, key);
+        ASSERT_EQ(told, QList<int>{list.ItemIndex()}) << "from " << chosen;
+        idle();
+    }
+    told.clear();
+    QTest::keyClick(&list, Qt::Key_End);
+    idle();
+    EXPECT_TRUE(told.isEmpty()) << "End";
 }
 
 TEST_F(ListBoxTest, DoubleClickComesOverNoEntryTooAndAfterTheClickOfItsPress)
