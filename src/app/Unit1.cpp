@@ -367,8 +367,11 @@ void TForm1::connectHandlers()
     };
     ListInstal->OnMeasureItem = [this](int index, int& height) { ListInstalMeasureItem(index, height); };
     // While idle, the grid's cells are drawn ahead in the family the last move through the list would choose
-    // next: paging through the families, each shows at once.
-    ListInstal->OnLikelyNext = [this](int index) { SG1->prepareFace(ListInstal->Item(index)); };
+    // next, and the sample's font is loaded: paging through the families, each shows at once.
+    ListInstal->OnLikelyNext = [this](int index) {
+        SG1->prepareFace(ListInstal->Item(index));
+        Form2->RE->prepareFontName(ListInstal->Item(index));
+    };
     EdFInst->OnChange = [this] { EdFInstChange(); };
 
     FileOpen1->OnAccept = [this] { FileOpen1Accept(); };

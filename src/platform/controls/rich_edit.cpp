@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QMimeData>
@@ -121,6 +122,16 @@ void TRichEdit::setFontName(const QString& family)
     TFont font = m_font;
     font.setName(family);
     setFontObject(font);
+}
+
+void TRichEdit::prepareFontName(const QString& family)
+{
+    if (!isVisible())
+        return;
+    TFont prepared = m_font;
+    prepared.setName(family);
+    // The font as the control takes it (setFont), each property it does not set the control's own.
+    QFontMetrics(prepared.toQFont(true).resolve(font())).horizontalAdvance(QStringLiteral("a"));
 }
 
 void TRichEdit::setFontStyle(const TFontStyles& style)

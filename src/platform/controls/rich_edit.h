@@ -17,6 +17,10 @@ public:
 
     const TFont& Font() const { return m_font; }
     void setFontName(const QString& family);
+    // While shown, loads Qt's font for the family at the control's size and styles ahead, so that the text
+    // laid out in it next finds it loaded: Qt compares every installed family with the name to find the
+    // face, and opens it.
+    void prepareFontName(const QString& family);
     void setFontStyle(const TFontStyles& style);
     void setFontSize(int points);
     void setFontHeight(int pixels);
