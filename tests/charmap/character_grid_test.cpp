@@ -326,3 +326,38 @@ TEST_F(ProgramTest, GridAndMagnifierDrawTheChosenFamilysGlyphs)
         }
     }
 }
+
+// Moving through the installed list with the keyboard, the grid is drawn ahead, while idle, in the family the same
+// move would choose next: reached, the grid shows that family's glyphs and no other's.
+TEST_F(ProgramTest, GridReachedWithTheKeyboardShowsTheChosenFamilysGlyphs)
+{
+    TListBox* list = Form1->ListInstal;
+    TStringGrid* grid = Form1->SG1;
+    const int start = list->Items().indexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(start, 0) << "the setup installs it";
+    ASSERT_EQ(list->Item(start + 2), QStringLiteral("DejaVu Sans Mono")) << "after DejaVu Sans Condensed";
+    list->setItemIndex(start);
+    Form1->ListInstalClick();
+    list->setFocus();
+    const auto idle = [] {
+        for (int turn = 0; turn < 300; ++turn)
+            QCoreApplication::processEvents();
+    };
+    QTest::keyClick(list, Qt::Key_Down);
+    idle(); // the next family drawn ahead
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->Item(list->ItemIndex()), QStringLiteral("DejaVu Sans Mono"));
+    grid->repaint();
+
+    const QStringList characters{"g", "a", "R", "&", "Q", "i", "m"};
+    QList<QImage> inGrid;
+    for (const QString& character : characters) {
+        const int code = character.front().unicode();
+        const QRect place = grid->visualRect(grid->model()->index(code / 16, code % 16)).adjusted(1, 1, -1, -1);
+        inGrid.append(grid->viewport()->grab(place).toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    const int pixels = QFontInfo(grid->font()).pixelSize();
+    EXPECT_LT(unlikeness(inGrid, drawnByQt(QStringLiteral("DejaVu Sans Mono"), pixels, characters)), 0.1);
+    for (const QString& other : {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Serif")})
+        EXPECT_GT(unlikeness(inGrid, drawnByQt(other, pixels, characters)), 0.4) << other.toStdString();
+}
