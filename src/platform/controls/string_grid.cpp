@@ -272,15 +272,14 @@ void TStringGrid::setFontName(const QString& family)
 
 void TStringGrid::prepareFace(const QString& family)
 {
-    // The font its cells would be drawn in (GridDelegate::paintInOwnFace).
-    QFont own = font();
-    ApplyFace(own, family, m_faceStyle);
-    if (own.pixelSize() <= 0)
+    // The font its cells would be drawn in (GridDelegate::paintInOwnFace): the grid's size, that face.
+    const int pixels = font().pixelSize();
+    if (pixels <= 0)
         return;
     TFont& drawing = m_canvas.Font();
     const TFont kept = drawing; // the canvas's font stays as the last drawing left it
     drawing.setName(family);
-    drawing.setHeight(-own.pixelSize());
+    drawing.setHeight(-pixels);
     drawing.setStyle(m_faceStyle);
     QStringList texts;
     texts.reserve(rowCount() * columnCount());

@@ -106,18 +106,18 @@ public:
             FcFontSet* const prepared = std::exchange(m_prepared, nullptr);
             FcConfig* const preparedFor = std::exchange(m_preparedFor, nullptr);
             m_preparation = Preparation::None;
-            // Made for the configuration fontconfig still has.
-            if (prepared && preparedFor == FcConfigGetCurrent()) {
+            // Handed over if made for the configuration fontconfig still has, freed otherwise.
+            const bool current = prepared && preparedFor == FcConfigGetCurrent();
+            if (current)
                 m_made.insert(prepared);
-                lock.unlock();
-                FcConfigDestroy(preparedFor);
-                return prepared;
-            }
-            if (prepared)
+            else if (prepared)
                 m_toFree.push_back(prepared);
+            // Outside the guard: releasing a configuration may free font sets.
             lock.unlock();
             if (preparedFor)
                 FcConfigDestroy(preparedFor);
+            if (current)
+                return prepared;
             lock.lock();
         }
         Job job{config, pattern, values};

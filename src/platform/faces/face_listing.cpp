@@ -23,6 +23,11 @@
 
 namespace {
 
+bool beforeIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
 // Qt's own order of a family's styles, asked only for the families where two faces tie.
 class StyleOrder {
 public:
@@ -187,9 +192,7 @@ const QString* FaceListing::installedName(const QString& name)
     // The names are sorted ignoring case: they are looked up in place, where a table by case-folded name
     // would copy every one of them (two megabytes at 10,000 families).
     const QStringList& names = installedNames();
-    const auto found = std::lower_bound(names.cbegin(), names.cend(), name, [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    const auto found = std::lower_bound(names.cbegin(), names.cend(), name, beforeIgnoringCase);
     return found != names.cend() && found->compare(name, Qt::CaseInsensitive) == 0 ? &*found : nullptr;
 }
 
@@ -412,19 +415,10 @@ QString WithoutFoundry(const QString& family)
     return name;
 }
 
-namespace {
-
-bool beforeIgnoringCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
-
-} // namespace
-
 QStringList InstalledNames(const QStringList& delivered)
 {
     QStringList names;
-    names.reserve(delivered.size() + 1); // and "Default" in a copy of them, which takes the same room
+    names.reserve(delivered.size());
     for (const QString& family : delivered) {
         const QString name = WithoutFoundry(family);
         if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
