@@ -198,26 +198,47 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     QTextDocument* text = document();
     const QSizeF pageSize = text->pageSize();
     text->setPageSize(QSizeF(0, 0));
-    const auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
-    fill(*text);
-    // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
-    // at once to know where it stands.
-    moveCursor(QTextCursor::Start);
+    auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
+    // The page is as wide as the view, which the bar's coming or going may just have changed: a text
+    // opened into a cleared sample, laid out as wide as the view without its bar, ran under the bar.
+    const auto layOut = [&](Qt::ScrollBarPolicy bar) {
+        // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
+        // at once to know where it stands.
+        moveCursor(QTextCursor::Start);
+        text->setPageSize(QSizeF(viewport()->width(), pageSize.height()));
+        // Set with the caret at the start: the bar's change lays out again what the view shows.
+        setVerticalScrollBarPolicy(bar);
+    };
+    // While a long file is read, the window shows its first page, painted from its beginning alone;
+    // it stays there, the window taking no input, until the whole is in and shows the same page.
+    const auto showBeginning = [&] {
+        // With the bar the whole will have, so that the lines break where the whole's do.
+        layOut(Qt::ScrollBarAlwaysOn);
+        const QRectF last = text->documentLayout()->blockBoundingRect(text->lastBlock()); // laid out up to it
+        const bool fills = last.top() > verticalScrollBar()->value() + viewport()->height();
+        if (fills)
+            window()->repaint();
+        text->setPageSize(QSizeF(0, 0));
+        return fills;
+    };
+    fill(*text, isVisible() ? ShowBeginning(showBeginning) : ShowBeginning());
+    restorePageSize.dismiss();
     // A text of this length stands taller than any window; its bar is kept from the start (see the
-    // constructor). Set with the caret at the start: the bar's change lays out what the view shows.
+    // constructor).
     constexpr int kLongText = 100'000;
-    setVerticalScrollBarPolicy(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    layOut(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)
 {
-    refill(
-        [&](QTextDocument& text) { m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark); });
+    refill([&](QTextDocument& text, const ShowBeginning& showBeginning) {
+        m_encoding = loadDocumentFile(text, path, m_plainText, requested, withoutMark, showBeginning);
+    });
 }
 
 void TRichEdit::setLines(const QStringList& lines)
 {
-    refill([&](QTextDocument& text) {
+    refill([&](QTextDocument& text, const ShowBeginning&) {
         const bool undoWasEnabled = text.isUndoRedoEnabled();
         text.setUndoRedoEnabled(false);
         text.setPlainText(lines.join(QLatin1Char('\n')));

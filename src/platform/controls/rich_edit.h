@@ -87,7 +87,8 @@ private:
     // Gives the document a page of finite height where Qt left it unbounded (see the source).
     void boundPageHeight();
     // Runs `fill` on the document with no layout, puts the caret at its start, then lays the
-    // document out anew, lazily.
+    // document out anew, lazily. `fill` takes the document and what shows a long file's beginning
+    // in the window while it is read, when the window is shown.
     template <class Fill> void refill(Fill fill);
 
     TFont m_font;

@@ -137,13 +137,35 @@ TextEncoding detectTextEncoding(QByteArrayView bytes)
 }
 
 TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
-                              TextEncoding withoutMark)
+                              TextEncoding withoutMark, const ShowBeginning& showBeginning)
 {
-    return loadDocumentBytes(document, readWholeFile(path), plainText, requested, withoutMark);
+    return loadDocumentBytes(document, readWholeFile(path), plainText, requested, withoutMark, showBeginning);
 }
 
+namespace {
+
+// A file this long takes a tenth of a second or more to read whole: its beginning is shown first.
+constexpr qsizetype kLongFile = 1024 * 1024;
+
+// Fills `document` with longer and longer beginnings of a long file, `fillBeginning(length)` reading
+// about `length` units of it, until `showBeginning` says one fills the view.
+template <class FillBeginning>
+void showLongFilesBeginning(qsizetype fileLength, const ShowBeginning& showBeginning, FillBeginning fillBeginning)
+{
+    if (!showBeginning || fileLength < kLongFile)
+        return;
+    // A window's first page holds a few thousand characters; RTF's commands and pictures take more.
+    for (qsizetype length = 16 * 1024; length <= fileLength / 4; length *= 4) {
+        fillBeginning(length);
+        if (showBeginning())
+            return;
+    }
+}
+
+} // namespace
+
 TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
-                               TextEncoding withoutMark)
+                               TextEncoding withoutMark, const ShowBeginning& showBeginning)
 {
     TextEncoding encoding = requested;
     if (encoding == TextEncoding::None) {
@@ -152,12 +174,21 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
             encoding = withoutMark;
     }
 
-    if (!plainText && rtf::readRtf(bytes, document))
+    if (!plainText && rtf::isRtf(bytes)) {
+        // A beginning is read as a damaged file is: up to where it stops, its last paragraph cut short.
+        showLongFilesBeginning(bytes.size(), showBeginning,
+                               [&](qsizetype length) { rtf::readRtf(bytes.first(length), document); });
+        rtf::readRtf(bytes, document);
         return encoding;
+    }
 
     const DecodedText decoded = decodeText(bytes, encoding);
     if (!plainText && !decoded.isText)
         throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
+    showLongFilesBeginning(decoded.text.size(), showBeginning, [&](qsizetype length) {
+        const qsizetype lineEnd = decoded.text.indexOf(u'\n', length);
+        setDocumentText(document, decoded.text.first(lineEnd < 0 ? length : lineEnd));
+    });
     setDocumentText(document, decoded.text);
     return decoded.encoding;
 }

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 class QTextDocument;
 
 // Whole-file load and save of the sample document, as RTF or as plain text. Errors are thrown as
@@ -30,12 +32,18 @@ constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
 // A file that cannot be opened or read throws "Impossible d'ouvrir le fichier "<path>". <reason>", a
 // file larger than kLargestDocumentFile too, with a reason that says so.
 // On any error the document is left as it was.
+//
+// A long file's beginning can be shown while the rest is read: `showBeginning`, when given, is called
+// with the document holding only the file's first paragraphs, once the file is known to load, and
+// returns whether they fill what the reader sees first. If they do not, a longer beginning is tried,
+// up to a quarter of the file. The whole file is read after it either way.
+using ShowBeginning = std::function<bool()>;
 TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool plainText, TextEncoding requested,
-                              TextEncoding withoutMark = TextEncoding::Ansi);
+                              TextEncoding withoutMark = TextEncoding::Ansi, const ShowBeginning& showBeginning = {});
 
 // The same for the bytes of a file already read.
 TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
-                               TextEncoding withoutMark = TextEncoding::Ansi);
+                               TextEncoding withoutMark = TextEncoding::Ansi, const ShowBeginning& showBeginning = {});
 
 // Writes the whole document to `path`, replacing any file there only once the new one is complete.
 // - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by

@@ -10,6 +10,8 @@
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QTextBlock>
+#include <QScrollBar>
+#include <QScreen>
 
 #include "platform/errors/errors.h"
 #include "platform/controls/rich_edit.h"
@@ -250,4 +252,84 @@ TEST(RichEdit, ATextTallerThanTwentyOneMillionPixelsLeavesTheWindowIdle)
     }
     EXPECT_EQ(before, layouts) << "still laying out after " << waited.elapsed() << " ms";
     EXPECT_GT(layouts, 0);
+}
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// What a widget shows on the screen: the pixels its window last put there.
+QImage onScreen(QWidget& widget)
+{
+    const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(widget.window()->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage();
+}
+
+} // namespace
+
+TEST(RichEdit, ALongFileShowsItsFirstPageWhileTheRestIsReadAndTheSamePageAfter)
+{
+    // Paragraphs that wrap, some 1.5 MB of them: the first page comes from the file's beginning, and
+    // must be the page the whole text shows, its lines broken at the same places.
+    const QByteArray paragraph = "Le vif z\xC3\xA9phyr jubile sur les kumquats du clown gracieux, "
+                                 "portez ce vieux whisky au juge blond qui fume, ";
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 ";
+    QByteArray text;
+    for (int i = 0; text.size() < 1536 * 1024; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        text += number + ' ' + paragraph + paragraph + "\n";
+        rtf += number + " {\\b Le vif} z\\'e9phyr {\\i jubile} sur les kumquats du clown gracieux, portez ce vieux "
+                        "whisky au juge blond qui fume, le vif z\\'e9phyr jubile sur les kumquats.\\par\n";
+    }
+    rtf += '}';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool plainText;
+    } files[] = {{"exemple.rtf", rtf, false}, {"exemple.txt", text, true}};
+
+    QTemporaryDir folder;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = folder.filePath(QString::fromLatin1(file.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.bytes);
+        out.close();
+
+        TRichEdit edit(nullptr);
+        showInDejaVuSans(edit, 16);
+        // Cleared first, as "Ouvrir" does: the empty sample shows no scroll bar.
+        edit.Clear();
+        edit.setPlainTextMode(file.plainText);
+        QCoreApplication::processEvents();
+        const QImage empty = onScreen(*edit.viewport());
+        PaintCount painted(edit.viewport());
+        edit.LoadFromFile(path);
+        // Nothing has been painted since the file's beginning was.
+        const QImage beginning = onScreen(*edit.viewport());
+        EXPECT_EQ(painted.paints, 1) << "the first page painted once while the file was read";
+        EXPECT_NE(beginning, empty);
+
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.document()->pageSize().width(), edit.viewport()->width()) << "the page as wide as the view";
+        EXPECT_TRUE(edit.verticalScrollBar()->isVisible());
+        EXPECT_GT(painted.paints, 1);
+        EXPECT_EQ(onScreen(*edit.viewport()), beginning) << "the whole text shows the same first page";
+    }
 }
