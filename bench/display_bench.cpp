@@ -1,4 +1,4 @@
-// display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--verbose]
+// display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--verbose]
 //
 // Drives the real program on an X display as a user does, from outside, and measures what the user waits for:
 //
@@ -18,6 +18,10 @@
 //
 // With --sample the sample window is shown first ("Voir ou cacher l'exemple"), with the CPU that took, so
 // that each page and click also lays the sample's text out anew in the family and paints it.
+//
+// With --open FILE (which shows the sample window too) FILE is then opened in the sample with "Ou&vrir", its
+// path typed into the file dialog: from the Return that closes the dialog, the time and CPU to the program's first
+// drawing into the sample window, and to the closing message's window mapped, once the whole file is read.
 //
 // The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
 // CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
@@ -159,6 +163,27 @@ public:
         const std::lock_guard<std::mutex> lock(m_guard);
         return m_first;
     }
+    // The first drawing into `window` since `since`.
+    std::optional<Drawing> firstInto(Window window, Clock::time_point since)
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        for (const auto& [into, drawn] : m_log) {
+            if (into == window && drawn.at >= since)
+                return drawn;
+        }
+        return std::nullopt;
+    }
+    // When a window was last mapped since `since`, and the program's CPU then; `window` becomes that window.
+    std::optional<Drawing> mappedSince(Clock::time_point since, Window& window)
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        if (!m_mapped || m_mapped->at < since)
+            return std::nullopt;
+        window = m_mappedWindow;
+        return m_mapped;
+    }
+    // Drawings are logged by window from here on.
+    void logByWindow() { m_logging = true; }
 
 private:
     void read()
@@ -171,12 +196,18 @@ private:
                 if (event.type == MapNotify) {
                     XDamageCreate(m_display, event.xmap.window, XDamageReportRawRectangles);
                     XFlush(m_display);
+                    const Drawing mapped{Clock::now(), m_pid > 0 ? cpuNanoseconds(m_pid) : 0};
+                    const std::lock_guard<std::mutex> lock(m_guard);
+                    m_mapped = mapped;
+                    m_mappedWindow = event.xmap.window;
                 } else if (event.type == m_eventBase + XDamageNotify) {
                     const Drawing drawn{Clock::now(), m_pid > 0 ? cpuNanoseconds(m_pid) : 0};
                     const std::lock_guard<std::mutex> lock(m_guard);
                     m_last = drawn;
                     if (!m_first)
                         m_first = drawn;
+                    if (m_logging)
+                        m_log.emplace_back(reinterpret_cast<const XDamageNotifyEvent&>(event).drawable, drawn);
                 }
             }
             poll(&connection, 1, 5);
@@ -191,6 +222,10 @@ private:
     std::mutex m_guard;
     std::optional<Drawing> m_first;
     std::optional<Drawing> m_last;
+    std::optional<Drawing> m_mapped;
+    Window m_mappedWindow = 0;
+    std::atomic<bool> m_logging{false};
+    std::vector<std::pair<Window, Drawing>> m_log;
 };
 
 struct Busy {
@@ -260,6 +295,67 @@ bool mainWindowOrigin(int& x, int& y)
     return true;
 }
 
+// The visible window whose title matches, waited for up to ten seconds; empty when none came. Only the first
+// line of xdotool's answer is kept.
+std::string waitForWindow(const std::string& title)
+{
+    const Clock::time_point asked = Clock::now();
+    while (msSince(asked) < 10000) {
+        const std::string id = run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+        if (!id.empty())
+            return id.substr(0, id.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+// "Ou&vrir" in the sample window, the file's path typed into the dialog and Return pressed; then the closing
+// message closed. Prints the time and the program's CPU from the Return to its first drawing into the sample
+// window and to the message's window mapped.
+bool openInSample(pid_t pid, Window sample, const std::string& path, DrawingWatch& drawing)
+{
+    // "Ou&vrir" is the last item of the window's tool bar, at its top right.
+    int x = 0, y = 0, width = 0;
+    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + std::to_string(sample)));
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("X=", 0) == 0)
+            x = std::atoi(line.c_str() + 2);
+        else if (line.rfind("Y=", 0) == 0)
+            y = std::atoi(line.c_str() + 2);
+        else if (line.rfind("WIDTH=", 0) == 0)
+            width = std::atoi(line.c_str() + 6);
+    }
+    run("xdotool mousemove " + std::to_string(x + width - 35) + " " + std::to_string(y + 12) + " click 1");
+    const std::string dialog = waitForWindow("^Ouvrir");
+    if (dialog.empty()) {
+        std::fprintf(stderr, "display_bench: \"Ou&vrir\" opened no file dialog\n");
+        return false;
+    }
+    run("xdotool windowfocus --sync " + dialog + " key ctrl+a type --delay 5 '" + path + "'");
+    sendAndWait(pid, {}); // the dialog's completion of the typed name done
+    drawing.logByWindow();
+    const Clock::time_point asked = Clock::now();
+    const long long cpuAtStart = cpuNanoseconds(pid);
+    run("xdotool key Return");
+    // The closing message is the first window mapped after the Return.
+    Window box = 0;
+    std::optional<DrawingWatch::Drawing> mapped;
+    while (!(mapped = drawing.mappedSince(asked, box)) && msSince(asked) < 30000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    sendAndWait(pid, {});
+    const auto firstDrawing = drawing.firstInto(sample, asked);
+    if (!firstDrawing || !mapped) {
+        std::fprintf(stderr, "display_bench: the file was not drawn or no closing message came\n");
+        return false;
+    }
+    std::printf("open     first drawing in the sample %.0f ms  CPU %.1f ms  message mapped %.0f ms  CPU %.1f ms\n",
+                msSince(asked, firstDrawing->at), double(firstDrawing->cpuNs - cpuAtStart) / 1e6,
+                msSince(asked, mapped->at), double(mapped->cpuNs - cpuAtStart) / 1e6);
+    run("xdotool windowfocus --sync " + std::to_string(box) + " key Return");
+    sendAndWait(pid, {});
+    return true;
+}
+
 struct Figures {
     std::vector<double> cpu, wall, frame;
 
@@ -305,7 +401,8 @@ void summarize(const char* what, const Figures& figures)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--verbose]\n");
+        std::fprintf(stderr,
+                     "usage: display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--verbose]\n");
         return 2;
     }
     const std::string program = argv[1];
@@ -313,6 +410,7 @@ int main(int argc, char** argv)
     int clicks = 20;
     bool verbose = false;
     bool sample = false;
+    std::string openPath;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--verbose")
@@ -325,7 +423,10 @@ int main(int argc, char** argv)
             pages = std::atoi(argv[++i]);
         else if (option == "--clicks")
             clicks = std::atoi(argv[++i]);
+        else if (option == "--open")
+            openPath = argv[++i];
     }
+    sample = sample || !openPath.empty();
 
     // Start.
     DrawingWatch drawing;
@@ -372,6 +473,11 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("sample   shown: CPU %.1f ms  busy %.1f ms\n", showing.cpuMs, showing.wallMs);
+
+        if (!openPath.empty() && !openInSample(pid, std::stoul(sampleWindow()), openPath, drawing)) {
+            kill(pid, SIGKILL);
+            return 1;
+        }
     }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.

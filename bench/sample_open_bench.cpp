@@ -1,6 +1,8 @@
 // sample_open_bench: opens a 10 MB RTF file and a 10 MB text file in the shown sample window with
 // "Ou&vrir", as a user does (the dialog's answer and the message boxes are given at once), on Qt's
-// offscreen platform. For each it prints the time from the dialog's OK to the first page painted, and
+// offscreen platform. For each it prints the time from the dialog's OK to the first page painted (the
+// first paint of the text's view with text in it, which for a long file comes while the rest is read),
+// the time to the whole file read (the command's end, its closing message answered at once), and
 // the longest time the event loop stays blocked from the OK until the window has been idle for two
 // seconds (the load itself, then whatever the text control does after it), and the CPU the program
 // then spends in two more seconds of its event loop (the layout of the rest in the background; near 0
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QEventLoop>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -37,6 +40,7 @@ namespace {
 
 struct Figures {
     double firstPageMs = 0;
+    double loadMs = 0;
     double longestBlockMs = 0;
     double laterCpuMs = 0;
 };
@@ -112,6 +116,33 @@ double longestStall(int ms)
     return longest;
 }
 
+// The clock's time at the end of the first paint of a text control's view while its document holds text.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QTextEdit* edit, const QElapsedTimer& clock) : m_edit(edit), m_clock(clock)
+    {
+        m_edit->viewport()->installEventFilter(this);
+    }
+
+    qint64 firstPageNs = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || firstPageNs >= 0 || m_edit->document()->isEmpty())
+            return false;
+        // Painted here, to know when the paint ends.
+        m_edit->viewport()->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);
+        firstPageNs = m_clock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    QTextEdit* m_edit;
+    const QElapsedTimer& m_clock;
+};
+
 Figures openInSample(const char* what, const QString& path)
 {
     FillDefaultSample();
@@ -121,15 +152,21 @@ Figures openInSample(const char* what, const QString& path)
     });
     Figures figures;
     QElapsedTimer clock;
+    // The first page is the first paint of the text's view with text in it, during the load (a long
+    // file's beginning) or after it.
+    PaintWatch watch(Form2->RE, clock);
     clock.start();
     lastTurn = steadyMs(); // the load and the first page are watched too
     Form2->Action1->trigger();
-    QPixmap page = Form2->RE->viewport()->grab();
-    figures.firstPageMs = clock.nsecsElapsed() / 1e6;
+    if (watch.firstPageNs < 0)
+        Form2->RE->viewport()->repaint();
+    figures.firstPageMs = watch.firstPageNs / 1e6;
+    figures.loadMs = clock.nsecsElapsed() / 1e6;
     // The row so far, in case the event loop never comes back.
-    std::printf("%-22s %10.1f %16.0f ", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs);
+    std::printf("%-22s %10.1f %16.0f %10.0f ", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs,
+                figures.loadMs);
     std::fflush(stdout);
-    figures.longestBlockMs = std::max(figures.firstPageMs, longestStall(2000));
+    figures.longestBlockMs = std::max(figures.loadMs, longestStall(2000));
     std::printf("%18.0f ", figures.longestBlockMs);
     std::fflush(stdout);
     figures.laterCpuMs = cpuWhileIdle(2000);
@@ -156,7 +193,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     watchEventLoop();
 
-    std::printf("%-22s %10s %16s %18s %22s\n", "file", "MB", "first page (ms)", "longest block (ms)",
+    std::printf("%-22s %10s %16s %10s %18s %22s\n", "file", "MB", "first page (ms)", "load (ms)", "longest block (ms)",
                 "CPU in 2 s after (ms)");
     for (const auto& [what, path] : cases) {
         const Figures figures = openInSample(what.constData(), path);
