@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QTextLayout>
 
 #include "platform/services/application.h"
 #include "platform/services/convert.h"
@@ -358,6 +359,9 @@ void TRichEdit::Print(const QString& title) const
     root.setBottomMargin(ownMargins.bottom());
     root.setPadding(0);
     pages->rootFrame()->setFrameFormat(root);
+    // Each paragraph keeps the glyphs its layout shaped, for the painting: Qt would shape it again.
+    for (QTextBlock block = pages->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     pages->setPageSize(page);
 
     // What the printer-setup dialog offers: the pages chosen ("Pages from … to …", or a list such as
