@@ -24,8 +24,27 @@ std::string described(FcPattern* pattern)
     return description;
 }
 
-// The program's FcFontList and fontconfig's own list the same faces with the same values, in one order.
-void expectFontconfigsList(const char* pattern, FcObjectSet* objects)
+// Whether both faces have the same values, in the same order, of each object in `objects`. (FcPatternEqualSubset
+// cannot read a face in fontconfig's caches.)
+bool sameValues(FcPattern* a, FcPattern* b, FcObjectSet* objects)
+{
+    for (int o = 0; o < objects->nobject; ++o) {
+        FcValue inA, inB;
+        for (int i = 0;; ++i) {
+            const bool hasA = FcPatternGet(a, objects->objects[o], i, &inA) == FcResultMatch;
+            const bool hasB = FcPatternGet(b, objects->objects[o], i, &inB) == FcResultMatch;
+            if (hasA != hasB || (hasA && !FcValueEqual(inA, inB)))
+                return false;
+            if (!hasA)
+                break;
+        }
+    }
+    return true;
+}
+
+// The program's FcFontList and fontconfig's own list the same faces with the same values, in one order; of each
+// face, the values in `compared` when given, else all.
+void expectFontconfigsList(const char* pattern, FcObjectSet* objects, FcObjectSet* compared = nullptr)
 {
     const Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern)), &FcPatternDestroy);
     ASSERT_TRUE(asked);
@@ -35,7 +54,8 @@ void expectFontconfigsList(const char* pattern, FcObjectSet* objects)
     ASSERT_EQ(ours->nfont, theirs->nfont) << pattern;
     EXPECT_GT(ours->nfont, 0) << pattern;
     for (int i = 0; i < ours->nfont; ++i)
-        EXPECT_TRUE(FcPatternEqual(ours->fonts[i], theirs->fonts[i]))
+        EXPECT_TRUE(compared ? sameValues(ours->fonts[i], theirs->fonts[i], compared)
+                             : FcPatternEqual(ours->fonts[i], theirs->fonts[i]))
             << pattern << ": " << described(ours->fonts[i]) << "\nfontconfig: " << described(theirs->fonts[i]);
 }
 
@@ -62,9 +82,16 @@ TEST(FontList, ListsWhatFontconfigLists)
                                        FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH, FC_FAMILYLANG,
                                        FC_CAPABILITY, nullptr),
                       &FcObjectSetDestroy);
+    // What Qt reads of each face: those values, and whether it is drawn antialiased, which Qt takes as so when the
+    // list does not say.
+    const Objects qtsReads(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX,
+                                            FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
+                                            FC_FAMILYLANG, FC_CAPABILITY, FC_ANTIALIAS, nullptr),
+                           &FcObjectSetDestroy);
     const Objects files(FcObjectSetBuild(FC_FILE, nullptr), &FcObjectSetDestroy);
-    ASSERT_TRUE(qts && files);
-    expectFontconfigsList("", qts.get());
+    ASSERT_TRUE(qts && qtsReads && files);
+    // The first, made ahead, reads some faces in place in fontconfig's caches.
+    expectFontconfigsList("", qts.get(), qtsReads.get());
     expectFontconfigsList("", qts.get());
     expectFontconfigsList("DejaVu Sans", files.get());
 
