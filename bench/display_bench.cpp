@@ -12,6 +12,9 @@
 //   (the entry is chosen as the button goes down);
 // - resident memory after all.
 //
+// With --verbose, each page's and click's figures, and each drawing of the start: when, the CPU then, its window and
+// rectangle.
+//
 // For each page and click it also gives the CPU to the frame: from the input to the program's last drawing into its
 // windows, as the X server reports it (the Damage extension), before it is idle again. What the program does after
 // that frame (the list draws the next screenful ahead, off screen) counts in the CPU to idle only.
@@ -40,6 +43,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -184,6 +188,18 @@ public:
     }
     // Drawings are logged by window from here on.
     void logByWindow() { m_logging = true; }
+    // Every drawing is kept, with its window and rectangle, until takeTrace.
+    void trace(bool on) { m_trace = on; }
+    struct Traced {
+        Drawing drawn;
+        Window window;
+        int x, y, width, height;
+    };
+    std::vector<Traced> takeTrace()
+    {
+        const std::lock_guard<std::mutex> lock(m_guard);
+        return std::exchange(m_traced, {});
+    }
 
 private:
     void read()
@@ -206,8 +222,12 @@ private:
                     m_last = drawn;
                     if (!m_first)
                         m_first = drawn;
+                    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
                     if (m_logging)
-                        m_log.emplace_back(reinterpret_cast<const XDamageNotifyEvent&>(event).drawable, drawn);
+                        m_log.emplace_back(damage.drawable, drawn);
+                    if (m_trace)
+                        m_traced.push_back({drawn, damage.drawable, damage.area.x, damage.area.y, damage.area.width,
+                                            damage.area.height});
                 }
             }
             poll(&connection, 1, 5);
@@ -225,6 +245,8 @@ private:
     std::optional<Drawing> m_mapped;
     Window m_mappedWindow = 0;
     std::atomic<bool> m_logging{false};
+    std::atomic<bool> m_trace{false};
+    std::vector<Traced> m_traced;
     std::vector<std::pair<Window, Drawing>> m_log;
 };
 
@@ -430,6 +452,7 @@ int main(int argc, char** argv)
 
     // Start.
     DrawingWatch drawing;
+    drawing.trace(verbose);
     const Clock::time_point launch = Clock::now();
     const pid_t pid = spawn({program});
     drawing.setProgram(pid);
@@ -450,6 +473,13 @@ int main(int argc, char** argv)
     if (const auto painted = drawing.lastSince(launch)) {
         std::printf("start    first drawing %.0f ms  painted %.0f ms  CPU then %.0f ms\n",
                     msSince(launch, drawing.first()->at), msSince(launch, painted->at), double(painted->cpuNs) / 1e6);
+    }
+    if (verbose) {
+        for (const auto& traced : drawing.takeTrace())
+            std::printf("start    drawing at %.1f ms  CPU %.1f ms  window 0x%lx  %dx%d at %d,%d\n",
+                        msSince(launch, traced.drawn.at), double(traced.drawn.cpuNs) / 1e6, traced.window, traced.width,
+                        traced.height, traced.x, traced.y);
+        drawing.trace(false);
     }
 
     if (sample) {
