@@ -301,19 +301,34 @@ Busy sendAndWait(pid_t pid, const std::string& command, DrawingWatch* drawing = 
 }
 
 // The geometry of the main window, once it is mapped: x, y.
+struct Geometry {
+    int x = 0, y = 0, width = 0;
+};
+
+// The window's place and width on the screen.
+Geometry windowGeometry(const std::string& id)
+{
+    Geometry window;
+    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("X=", 0) == 0)
+            window.x = std::atoi(line.c_str() + 2);
+        else if (line.rfind("Y=", 0) == 0)
+            window.y = std::atoi(line.c_str() + 2);
+        else if (line.rfind("WIDTH=", 0) == 0)
+            window.width = std::atoi(line.c_str() + 6);
+    }
+    return window;
+}
+
 bool mainWindowOrigin(int& x, int& y)
 {
     const std::string id = run("xdotool search --onlyvisible --name '^Glyvarin$' 2>/dev/null | head -n 1");
     if (id.empty())
         return false;
-    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + id));
-    std::string line;
-    while (std::getline(geometry, line)) {
-        if (line.rfind("X=", 0) == 0)
-            x = std::atoi(line.c_str() + 2);
-        else if (line.rfind("Y=", 0) == 0)
-            y = std::atoi(line.c_str() + 2);
-    }
+    const Geometry window = windowGeometry(id);
+    x = window.x;
+    y = window.y;
     return true;
 }
 
@@ -331,23 +346,15 @@ std::string waitForWindow(const std::string& title)
     return {};
 }
 
-// "Ou&vrir" in the sample window, the file's path typed into the dialog and Return pressed; then the closing
-// message closed. Prints the time and the program's CPU from the Return to its first drawing into the sample
+// "Ou&vrir" in the sample window, the file's path typed into the dialog and Return pressed; then the two closing
+// messages closed. Prints the time and the program's CPU from the Return to its first drawing into the sample
 // window and to the message's window mapped.
 bool openInSample(pid_t pid, Window sample, const std::string& path, DrawingWatch& drawing)
 {
     // "Ou&vrir" is the last item of the window's tool bar, at its top right.
-    int x = 0, y = 0, width = 0;
-    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + std::to_string(sample)));
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("X=", 0) == 0)
-            x = std::atoi(line.c_str() + 2);
-        else if (line.rfind("Y=", 0) == 0)
-            y = std::atoi(line.c_str() + 2);
-        else if (line.rfind("WIDTH=", 0) == 0)
-            width = std::atoi(line.c_str() + 6);
-    }
-    run("xdotool mousemove " + std::to_string(x + width - 35) + " " + std::to_string(y + 12) + " click 1");
+    const Geometry window = windowGeometry(std::to_string(sample));
+    run("xdotool mousemove " + std::to_string(window.x + window.width - 35) + " " + std::to_string(window.y + 12) +
+        " click 1");
     const std::string dialog = waitForWindow("^Ouvrir");
     if (dialog.empty()) {
         std::fprintf(stderr, "display_bench: \"Ou&vrir\" opened no file dialog\n");
@@ -373,8 +380,16 @@ bool openInSample(pid_t pid, Window sample, const std::string& path, DrawingWatc
     std::printf("open     first drawing in the sample %.0f ms  CPU %.1f ms  message mapped %.0f ms  CPU %.1f ms\n",
                 msSince(asked, firstDrawing->at), double(firstDrawing->cpuNs - cpuAtStart) / 1e6,
                 msSince(asked, mapped->at), double(mapped->cpuNs - cpuAtStart) / 1e6);
-    run("xdotool windowfocus --sync " + std::to_string(box) + " key Return");
-    sendAndWait(pid, {});
+    // "Ou&vrir" says two things once the file is in: the first message, then the second.
+    for (int message = 0; message < 2; ++message) {
+        const Clock::time_point answered = Clock::now();
+        run("xdotool windowfocus --sync " + std::to_string(box) + " key Return");
+        sendAndWait(pid, {});
+        if (message == 0 && !drawing.mappedSince(answered, box)) {
+            std::fprintf(stderr, "display_bench: no second message came\n");
+            return false;
+        }
+    }
     return true;
 }
 

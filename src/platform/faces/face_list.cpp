@@ -122,19 +122,17 @@ private:
 
     struct Entry {
         FcChar32 hash;
-        FcPattern* face;
-        std::size_t next; // the next entry of the same bucket, or npos
+        FcPattern* face;   // in fontconfig's sets
+        FcPattern* listed; // the face itself or its copy
     };
-    static constexpr std::size_t npos = std::size_t(-1);
 
     // The names whose first value fontconfig's copy chooses by language: family, full name and style, each with
     // the object of its languages.
-    static constexpr const char* kLanguagesOf[] = {FC_FAMILYLANG, FC_FULLNAMELANG, FC_STYLELANG};
     static constexpr const char* kNamed[][2] = {
         {FC_FAMILY, FC_FAMILYLANG}, {FC_FULLNAME, FC_FULLNAMELANG}, {FC_STYLE, FC_STYLELANG}};
 
     explicit QtsList(FcObjectSet* values)
-        : m_values(values), m_kinds(std::size_t(values->nobject), -1), m_firsts(kBuckets, npos), m_lasts(kBuckets, npos)
+        : m_values(values), m_kinds(std::size_t(values->nobject), -1), m_buckets(kBuckets)
     {
         for (int o = 0; o < values->nobject; ++o) {
             for (int kind = 0; kind < int(std::size(kNamed)); ++kind) {
@@ -334,14 +332,14 @@ private:
         FcPattern* const face = values.face;
         // The value put first of each object in fontconfig's copy, by the name's language.
         std::vector<int> firsts(values.counts.size(), 0);
-        int named[std::size(kLanguagesOf)] = {-1, -1, -1};
+        int named[std::size(kNamed)] = {-1, -1, -1};
         bool inPlace = true;
         for (std::size_t o = 0; o < firsts.size(); ++o) {
             const int kind = m_kinds[o];
             if (kind < 0)
                 continue;
             if (named[kind] < 0)
-                named[kind] = defaultLanguageIndex(face, kLanguagesOf[kind]);
+                named[kind] = defaultLanguageIndex(face, kNamed[kind][1]);
             firsts[o] = named[kind];
             inPlace = inPlace && named[kind] == 0;
         }
@@ -369,11 +367,11 @@ private:
             return;
         Values values(face, *this);
         const FcChar32 h = hash(values);
-        const FcChar32 bucket = h % kBuckets;
-        for (std::size_t at = m_firsts[bucket]; at != npos; at = m_entries[at].next) {
-            if (m_entries[at].hash != h)
+        std::vector<Entry>& bucket = m_buckets[h % kBuckets];
+        for (const Entry& entry : bucket) {
+            if (entry.hash != h)
                 continue;
-            Values earlier(m_faces[at], *this);
+            Values earlier(entry.face, *this);
             if (sameFace(earlier, values))
                 return;
         }
@@ -382,22 +380,15 @@ private:
             m_failed = true;
             return;
         }
-        m_entries.push_back({h, entry, npos});
-        m_faces.push_back(face);
-        const std::size_t added = m_entries.size() - 1;
-        if (m_lasts[bucket] == npos)
-            m_firsts[bucket] = added;
-        else
-            m_entries[m_lasts[bucket]].next = added;
-        m_lasts[bucket] = added;
+        bucket.push_back({h, face, entry});
     }
 
     FcFontSet* take()
     {
         FcFontSet* set = m_failed ? nullptr : FcFontSetCreate();
-        for (FcChar32 bucket = 0; set && bucket < kBuckets; ++bucket) {
-            for (std::size_t at = m_firsts[bucket]; at != npos; at = m_entries[at].next) {
-                if (!FcFontSetAdd(set, m_entries[at].face)) {
+        for (auto bucket = m_buckets.begin(); set && bucket != m_buckets.end(); ++bucket) {
+            for (const Entry& entry : *bucket) {
+                if (!FcFontSetAdd(set, entry.listed)) {
                     destroy(set, {});
                     set = nullptr;
                     break;
@@ -416,9 +407,7 @@ private:
     std::vector<int> m_kinds; // of each object asked for: its index in kNamed, or -1
     std::unordered_map<const char*, int> m_indexOf;
     std::string m_language;
-    std::vector<Entry> m_entries;
-    std::vector<FcPattern*> m_faces; // each entry's face in fontconfig's sets
-    std::vector<std::size_t> m_firsts, m_lasts;
+    std::vector<std::vector<Entry>> m_buckets; // each in the order its faces came
     std::vector<FcPattern*> m_copies;
     bool m_failed = false;
 };
