@@ -113,8 +113,8 @@ constexpr std::array<WritingSystemTest, kWritingSystems> kWritingSystemTests = {
     {"si", "sinh"},  // Sinhala
     {"th", ""},      // Thai
     {"lo", ""},      // Lao
-    {"bo", "tibt"},  // Tibetan
-    {"my", "mymr"},  // Myanmar
+    {"bo", ""},      // Tibetan: Qt asks for no tables
+    {"my", ""},      // Myanmar: Qt asks for no tables
     {"ka", ""},      // Georgian
     {"km", "khmr"},  // Khmer
     {"zh-cn", ""},   // SimplifiedChinese
