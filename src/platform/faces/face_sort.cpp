@@ -192,7 +192,6 @@ public:
             m_registered.assign(registered->fonts, registered->fonts + registered->nfont);
 
         std::vector<std::vector<int>> namesOfFace;
-        std::vector<WritingSystems> writes;
         for (FcFontSet* set : {installed, registered}) {
             for (int position = 0; position < count(set); ++position) {
                 FcPattern* face = set->fonts[position];
