@@ -1,4 +1,4 @@
-// display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--verbose]
+// display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--grab PPM] [--verbose]
 //
 // Drives the real program on an X display as a user does, from outside, and measures what the user waits for:
 //
@@ -25,6 +25,8 @@
 // With --open FILE (which shows the sample window too) FILE is then opened in the sample with "Ou&vrir", its
 // path typed into the file dialog: from the Return that closes the dialog, the time and CPU to the program's first
 // drawing into the sample window, and to the closing message's window mapped, once the whole file is read.
+// With --grab PPM the whole screen is saved there (as a binary PPM picture) once the file is in and its messages
+// answered, so that two builds' drawings of the same file can be compared.
 //
 // The X display is $DISPLAY (bench/run-display-bench.sh starts Xvfb); keys and clicks are sent with xdotool.
 // CPU is the sum over the program's threads of /proc/PID/task/*/schedstat, in nanoseconds; the program is idle
@@ -48,6 +50,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <mutex>
 #include <poll.h>
@@ -349,6 +352,31 @@ std::string waitForWindow(const std::string& title)
 // "Ou&vrir" in the sample window, the file's path typed into the dialog and Return pressed; then the two closing
 // messages closed. Prints the time and the program's CPU from the Return to its first drawing into the sample
 // window and to the message's window mapped.
+// The whole screen as a binary PPM picture.
+void grabScreen(const std::string& path)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    if (XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap)) {
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << image->width << ' ' << image->height << "\n255\n";
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const char rgb[] = {char((pixel >> 16) & 0xff), char((pixel >> 8) & 0xff), char(pixel & 0xff)};
+                out.write(rgb, 3);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+}
+
 bool openInSample(pid_t pid, Window sample, const std::string& path, DrawingWatch& drawing)
 {
     // "Ou&vrir" is the last item of the window's tool bar, at its top right.
@@ -439,7 +467,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--verbose]\n");
+                     "usage: display_bench PROGRAM [--pages N] [--clicks N] [--sample] [--open FILE] [--grab PPM] "
+                     "[--verbose]\n");
         return 2;
     }
     const std::string program = argv[1];
@@ -448,6 +477,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool sample = false;
     std::string openPath;
+    std::string grabPath;
     for (int i = 2; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--verbose")
@@ -462,6 +492,8 @@ int main(int argc, char** argv)
             clicks = std::atoi(argv[++i]);
         else if (option == "--open")
             openPath = argv[++i];
+        else if (option == "--grab")
+            grabPath = argv[++i];
     }
     sample = sample || !openPath.empty();
 
@@ -523,6 +555,8 @@ int main(int argc, char** argv)
             kill(pid, SIGKILL);
             return 1;
         }
+        if (!grabPath.empty())
+            grabScreen(grabPath);
     }
 
     // The installed list's first entry, chosen by a click: the keys go to the list from then on.
