@@ -167,6 +167,17 @@ WritingSystems answeringFamiliesWrite(int writingSystem)
     return answering;
 }
 
+// A family name as Qt compares names, ignoring case.
+QString folded(const char* family)
+{
+    return QString::fromUtf8(family).toCaseFolded();
+}
+
+QString folded(const FcChar8* family)
+{
+    return folded(reinterpret_cast<const char*>(family));
+}
+
 // Every face of one configuration's two sets, by family name as Qt compares them (case folded), with what each
 // name's faces write.
 class FamilyWritingSystems {
@@ -231,10 +242,7 @@ public:
     }
 
     // -1 for a name no face of the configuration bears.
-    int knownName(const FcChar8* family) const
-    {
-        return m_names.value(QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded(), -1);
-    }
+    int knownName(const FcChar8* family) const { return m_names.value(folded(family), -1); }
 
     int nameCount() const { return int(m_writtenByAny.size()); }
 
@@ -242,9 +250,9 @@ public:
     // generic families, or as a family and its foundry ("Family [Foundry]").
     bool mayBeQtsFamily(const char* family) const
     {
-        const QString folded = QString::fromUtf8(family).toCaseFolded();
-        return m_names.contains(folded) || folded == QLatin1String("serif") || folded == QLatin1String("sans serif") ||
-               folded == QLatin1String("monospace") || folded.contains(QLatin1Char('['));
+        const QString name = folded(family);
+        return m_names.contains(name) || name == QLatin1String("serif") || name == QLatin1String("sans serif") ||
+               name == QLatin1String("monospace") || name.contains(QLatin1Char('['));
     }
 
     // What the installed faces that bear the name write: a family of that name in Qt's database writes them all.
@@ -265,12 +273,12 @@ private:
 
     int nameOf(const FcChar8* family)
     {
-        const QString folded = QString::fromUtf8(reinterpret_cast<const char*>(family)).toCaseFolded();
-        const auto found = m_names.constFind(folded);
+        const QString key = folded(family);
+        const auto found = m_names.constFind(key);
         if (found != m_names.cend())
             return found.value();
         const int name = int(m_writtenByAny.size());
-        m_names.insert(folded, name);
+        m_names.insert(key, name);
         m_writtenByAny.push_back(0);
         m_writtenByInstalled.push_back(0);
         return name;
