@@ -1,6 +1,7 @@
 #include "platform/document/document_file.h"
 
 #include "platform/document/code_page.h"
+#include "platform/document/file_replacement.h"
 #include "platform/errors/errors.h"
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
@@ -8,12 +9,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextDocument>
-
-#include <cerrno>
 
 namespace {
 
@@ -196,33 +194,8 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
                       const rtf::RtfDefaults& defaults)
 {
-    // Replacing a file through a new one would also replace a read-only file; refuse it as the
-    // system refuses to open one for writing.
-    const QFileInfo target(path);
-    if (target.exists() && target.isFile() && !target.isWritable())
-        throw EPlatformError(
-            QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), qt_error_string(EACCES)));
-
     const QByteArray bytes = plainText ? encodePlainText(document, encoding) : rtf::writeRtf(document, defaults);
-    const auto cannotCreate = [&](const QString& reason) {
-        return EPlatformError(QStringLiteral("Impossible de créer le fichier \"%1\". %2").arg(fullPath(path), reason));
-    };
-    // A new file replaces the old one once it is whole, so that a failed write leaves the old one.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
-        return;
-    }
-    // In a folder where no new file can be made, a file there that may be written is written in place,
-    // as the sample always could.
-    if (!target.exists() || !target.isFile())
-        throw cannotCreate(file.errorString());
-    QFile inPlace(path);
-    if (!inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw cannotCreate(inPlace.errorString());
-    if (inPlace.write(bytes) != bytes.size() || !inPlace.flush())
-        throw EPlatformError(QStringLiteral("Erreur à l'enregistrement du flux"));
+    replaceFileContents(path, bytes, WriteFailure::StreamError);
 }
 
 QString documentPlainText(const QTextDocument& document, QStringView lineEnd)

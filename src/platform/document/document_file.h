@@ -45,14 +45,15 @@ TextEncoding loadDocumentFile(QTextDocument& document, const QString& path, bool
 TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bool plainText, TextEncoding requested,
                                TextEncoding withoutMark = TextEncoding::Ansi, const ShowBeginning& showBeginning = {});
 
-// Writes the whole document to `path`, replacing any file there only once the new one is complete.
+// Writes the whole document to `path` as replaceFileContents does: a failed save leaves the old file whole.
 // - plainText: `encoding`'s byte-order mark (none for Ansi and None), then every paragraph followed by
 //   CR LF, in that encoding (Ansi for None). Windows1252 stays so while every character has a byte
 //   in it; otherwise the whole text is written as UTF-8 with its mark. Characters the other encodings
 //   lack do not come through intact.
 // - otherwise the RTF of the document, with no byte-order mark.
-// A file that cannot be created throws "Impossible de créer le fichier "<path>". <reason>"; a failed
-// write throws "Erreur à l'enregistrement du flux". The document is never changed.
+// A file that cannot be created or replaced throws "Impossible de créer le fichier "<path>". <reason>"
+// (a folder without write access too, where no new file can be made); a failed write throws
+// "Erreur à l'enregistrement du flux". The document is never changed.
 // - defaults: in RTF, what the control shows beyond the document's formats (see writeRtf).
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,
                       const rtf::RtfDefaults& defaults = {});

@@ -2,6 +2,7 @@
 #include "platform/document/document_file.h"
 #include "platform/errors/errors.h"
 #include "rtf_test_support.h"
+#include "support/small_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -351,8 +352,8 @@ TEST_F(DocumentFile, SaveOverAReadOnlyFileFailsAndKeepsIt)
     EXPECT_EQ(readFile(path(u"locked.txt"_s)), "old");
 }
 
-// Where no new file can be made beside it, a writable file is written in place, as the sample always could.
-TEST_F(DocumentFile, SaveOverAWritableFileInALockedFolderWritesItInPlace)
+// A file is only ever replaced by a new one beside it: where none can be made, the old file stays as it is.
+TEST_F(DocumentFile, SaveOverAWritableFileInALockedFolderFailsAndKeepsIt)
 {
     const QString folder = path(u"verrouillé"_s);
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -366,32 +367,94 @@ TEST_F(DocumentFile, SaveOverAWritableFileInALockedFolderWritesItInPlace)
 
     QTextDocument document;
     setLines(document, u"new"_s);
-    saveDocumentFile(document, target, true, TextEncoding::None);
-    EXPECT_EQ(readFile(target), "new\r\n");
+    const QString message = errorOf([&] { saveDocumentFile(document, target, true, TextEncoding::None); });
+    const QString prefix = u"Impossible de créer le fichier \"%1\". "_s.arg(target);
+    EXPECT_TRUE(message.startsWith(prefix) && message.size() > prefix.size()) << message.toStdString();
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"liste.txt"_s});
 }
 
-TEST_F(DocumentFile, AWriteThatFailsHalfwayLeavesTheOldFileWhole)
+namespace {
+
+// Every kind of save the sample makes: the lists as text in each encoding, and the sample as RTF.
+struct SaveKind {
+    const char* what;
+    bool plainText;
+    TextEncoding encoding;
+};
+constexpr SaveKind kSaveKinds[] = {
+    {"text, no encoding yet", true, TextEncoding::None},     {"text, UTF-8", true, TextEncoding::Utf8},
+    {"text, UTF-16LE", true, TextEncoding::Utf16LE},         {"text, UTF-16BE", true, TextEncoding::Utf16BE},
+    {"text, Windows-1252", true, TextEncoding::Windows1252}, {"RTF", false, TextEncoding::None},
+};
+
+} // namespace
+
+// The process may write no file longer than 4 KB: the new file fails as on a full disk, whoever runs the
+// test. A short text fails only when the file's buffer is written out, a long one in the write itself.
+TEST_F(DocumentFile, AWriteBeyondTheFileSizeLimitLeavesTheOldFileWhole)
 {
-    // The process may write no file longer than 4 KB: the new file fails as on a full disk, whoever runs the test.
     const QString target = path(u"sample.rtf"_s);
     const QByteArray old = "{\\rtf1 the old sample}";
     writeFile(target, old);
-
-    QTextDocument document;
-    setLines(document, QString(20000, u'x'));
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction oldAction = {};
+    sigaction(SIGXFSZ, &ignore, &oldAction);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        sigaction(SIGXFSZ, &oldAction, nullptr);
+    });
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString rtfMessage = errorOf([&] { saveDocumentFile(document, target, false, TextEncoding::None); });
-    const QString textMessage = errorOf([&] { saveDocumentFile(document, target, true, TextEncoding::Utf8); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(rtfMessage, u"Erreur à l'enregistrement du flux");
-    EXPECT_EQ(textMessage, u"Erreur à l'enregistrement du flux");
-    EXPECT_EQ(readFile(target), old);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{u"sample.rtf"_s});
+    for (const int length : {5000, 20000}) {
+        for (const SaveKind& kind : kSaveKinds) {
+            SCOPED_TRACE(testing::Message() << kind.what << ", " << length << " characters");
+            QTextDocument document;
+            setLines(document, QString(length, u'x'));
+            EXPECT_EQ(errorOf([&] { saveDocumentFile(document, target, kind.plainText, kind.encoding); }),
+                      u"Erreur à l'enregistrement du flux");
+            EXPECT_EQ(readFile(target), old);
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{u"sample.rtf"_s});
+        }
+    }
+}
+
+// On a real disk that is full, or that fills during the write, over an old file and under a new name.
+TEST(DocumentFileOnAFullDisk, AFailedSaveLeavesTheOldFileByteForByteAndNoNewFile)
+{
+    struct Disk {
+        const char* what;
+        qint64 spare; // bytes left free before the save
+        int length;   // characters of the document
+    };
+    const Disk disks[] = {{"a full disk, a short list", 0, 40},
+                          {"a full disk, a long text", 0, 30000},
+                          {"a disk that fills during the write", 16 * 1024, 30000}};
+    const QByteArray old = "l'ancienne liste\r\n";
+    for (const Disk& disk : disks) {
+        for (const SaveKind& kind : kSaveKinds) {
+            SCOPED_TRACE(testing::Message() << disk.what << ", " << kind.what);
+            SmallFileSystem small(64);
+            if (!small.mounted())
+                GTEST_SKIP() << small.why().toStdString();
+            writeFile(small.path(u"liste.txt"_s), old);
+            small.fill(disk.spare);
+            QTextDocument document;
+            setLines(document, QString(disk.length, u'é'));
+
+            for (const QString& name : {u"liste.txt"_s, u"nouvelle.txt"_s}) {
+                EXPECT_EQ(errorOf([&] { saveDocumentFile(document, small.path(name), kind.plainText, kind.encoding); }),
+                          u"Erreur à l'enregistrement du flux")
+                    << name.toStdString();
+            }
+            EXPECT_EQ(readFile(small.path(u"liste.txt"_s)), old);
+            EXPECT_EQ(small.files(), (QStringList{u"filler"_s, u"liste.txt"_s}));
+        }
+    }
 }
