@@ -23,6 +23,7 @@
 #include "platform/services/printer.h"
 #include "platform/services/screen_fonts.h"
 #include "support/program.h"
+#include "support/small_file_system.h"
 
 #include <QTextBlock>
 
@@ -347,6 +348,36 @@ TEST_F(SavingPrintingTest, ACancelledListSaveLeavesTheListInTheSampleAndAFailedO
         << errors[0].text.toStdString();
     EXPECT_TRUE(Form2->RE->PlainText()) << "the handler stopped before setting it off";
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// A PDF file that cannot be made, or cannot be written whole, is said to be so, as a save that cannot create
+// its file is; the file it was to replace stays as it was.
+TEST_F(SavingPrintingTest, APdfFileThatCannotBeWrittenWholeIsReportedAndTheOldOneKept)
+{
+    const auto printingFails = [&](const QString& pdf) {
+        boxes.clear();
+        boxes.queue(dialogs::Answer::withPaths({pdf}));
+        Form1->ImprimerlExempleauformatRTF1->trigger();
+        const QList<dialogs::Request> errors = shown(dialogs::Kind::Error);
+        const QString prefix = QStringLiteral("Impossible de créer le fichier \"%1\". ").arg(pdf);
+        return errors.size() == 1 && errors[0].text.startsWith(prefix) && errors[0].text.size() > prefix.size();
+    };
+    const QString nowhere = path(QStringLiteral("dossier absent/sortie.pdf"));
+    EXPECT_TRUE(printingFails(nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    SmallFileSystem small(64);
+    if (!small.mounted())
+        GTEST_SKIP() << small.why().toStdString();
+    const QByteArray old = "%PDF-1.4 l'ancien fichier";
+    QFile file(small.path(QStringLiteral("sortie.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    file.close();
+    small.fill();
+    EXPECT_TRUE(printingFails(small.path(QStringLiteral("sortie.pdf"))));
+    EXPECT_TRUE(printingFails(small.path(QStringLiteral("nouveau.pdf"))));
+    EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), old);
+    EXPECT_EQ(small.files(), (QStringList{QStringLiteral("filler"), QStringLiteral("sortie.pdf")}));
 }
 
 TEST_F(SavingPrintingTest, SamplePrintsAsOneJobWithinThePageSetupMarginsOnAPdfFile)

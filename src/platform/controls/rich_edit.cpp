@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,10 @@
 #include "platform/services/shell.h"
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
+#include "platform/document/file_replacement.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,54 @@ namespace {
 // line, at each 8,000,000 pixels.
 constexpr qreal kTallestPage = 8'000'000;
 constexpr int kUnboundedPageHeight = 8'388'607;
+
+// Qt's PDF printing writes its file through a buffer whose failed writes it never reports, and truncates the
+// file it replaces first: on a full disk the old file was gone and the new one cut short, without a word.
+// Where the printer prints to a PDF file, this sends its output to a file in memory instead, from which
+// the file is then put in place whole, as a save puts it, or not at all with the reason said.
+class PdfFileInMemory {
+public:
+    explicit PdfFileInMemory(QPrinter& printer) : m_printer(printer)
+    {
+        if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+            return;
+        m_memory = memfd_create("glyvarin-print", MFD_CLOEXEC);
+        if (m_memory < 0)
+            return; // printed straight to the file, as Qt does
+        m_target = printer.outputFileName();
+        // A name without the ".pdf" suffix leaves the printer's format as it is.
+        printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(m_memory));
+    }
+    ~PdfFileInMemory() { giveUp(); }
+    PdfFileInMemory(const PdfFileInMemory&) = delete;
+    PdfFileInMemory& operator=(const PdfFileInMemory&) = delete;
+
+    // The printer prints to the file itself again. False where it did already.
+    bool giveUp()
+    {
+        if (m_memory < 0)
+            return false;
+        m_printer.setOutputFileName(m_target);
+        ::close(std::exchange(m_memory, -1));
+        return true;
+    }
+
+    // Once the printing has ended: the PDF file written whole in the place of any file of its name.
+    void putInPlace()
+    {
+        if (m_memory < 0)
+            return;
+        QFile memory;
+        if (!memory.open(m_memory, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !memory.seek(0))
+            throw cannotCreateFile(m_target, memory.errorString());
+        replaceFileContents(m_target, memory.readAll(), WriteFailure::CannotCreate);
+    }
+
+private:
+    QPrinter& m_printer;
+    QString m_target; // the PDF file chosen
+    int m_memory = -1;
+};
 
 } // namespace
 
@@ -386,7 +439,13 @@ void TRichEdit::Print(const QString& title) const
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text, DefaultColor());
-    QPainter painter(&printer);
+    PdfFileInMemory pdfFile(printer);
+    QPainter painter;
+    // Where the file in memory cannot be opened (no /proc), the printer writes the file itself.
+    if (!painter.begin(&printer) && pdfFile.giveUp())
+        painter.begin(&printer);
+    if (!painter.isActive() && printer.outputFormat() == QPrinter::PdfFormat)
+        throw cannotCreateFile(printer.outputFileName(), qt_error_string(errno));
     painter.scale(printer.logicalDpiX() / qreal(kPixelsPerInch), printer.logicalDpiY() / qreal(kPixelsPerInch));
     for (qsizetype i = 0; i < order.size(); ++i) {
         if (i > 0)
@@ -399,6 +458,7 @@ void TRichEdit::Print(const QString& title) const
         painter.restore();
     }
     painter.end();
+    pdfFile.putInPlace();
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const
