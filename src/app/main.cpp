@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(GLYVARIN_VERSION));
     if (asksForHelpOrVersion(argc, argv))
         return answerCommandLine(argc, argv);
+    CatchTheFileSizeSignal();
     if (const auto windowSystem = windowSystemFor(QProcessEnvironment::systemEnvironment()))
         qputenv("QT_QPA_PLATFORM", *windowSystem);
 

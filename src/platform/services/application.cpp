@@ -46,17 +46,6 @@ int& withFrenchLocale(int& argc)
     return argc;
 }
 
-// A write beyond the process's file-size limit (ulimit -f) raises SIGXFSZ, which would end the program with
-// the sample unsaved: caught, it leaves the write failing with EFBIG, which the save reports. A handler, not
-// SIG_IGN, so that the programs Glyvarin starts get the signal's default back.
-void catchTheFileSizeSignal()
-{
-    struct sigaction action = {};
-    action.sa_handler = [](int) {};
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGXFSZ, &action, nullptr);
-}
-
 void restoreUserLocale()
 {
     for (const auto& [name, value] : g_userLocale) {
@@ -76,7 +65,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLoca
     restoreUserLocale();
     // The C library took the French settings too as Qt started: its own go back to the user's.
     std::setlocale(LC_ALL, "");
-    catchTheFileSizeSignal();
 
     // Qt's accessibility bridge connects to the session bus at its first use. Where no bus is known, the
     // D-Bus library forks to look for one, and after a fork every page the program has written costs a fault
@@ -129,6 +117,15 @@ void ShowCurrentException()
         // Not one of the platform's error objects: the box shows an empty text.
         ShowErrorBox(QString());
     }
+}
+
+void CatchTheFileSizeSignal()
+{
+    // A handler, not SIG_IGN, so that the programs Glyvarin starts get the signal's default back.
+    struct sigaction action = {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void RunHandler(const std::function<void()>& handler)

@@ -25,6 +25,11 @@ private:
     std::unique_ptr<FontFaces> m_faces;
 };
 
+// A write beyond the process's file-size limit (ulimit -f) raises SIGXFSZ, which would end the program
+// with the sample unsaved, or fontconfig's cache half written: caught from the start, it leaves such a
+// write failing with EFBIG, which a save reports.
+void CatchTheFileSizeSignal();
+
 // Runs one event handler. An error it throws ends it there and is shown in the error box; the
 // program goes on. Nothing is thrown through Qt's own frames.
 void RunHandler(const std::function<void()>& handler);
