@@ -28,6 +28,8 @@ bool holdsOnlyATablePlace(const QTextBlock& block)
 {
     if (block.length() != 1 || !block.next().isValid())
         return false;
+    if (block.blockFormat().boolProperty(kJoinsTablesProperty))
+        return true;
     QTextCursor at(block);
     const QTextFrame* frame = at.currentFrame();
     const bool firstInFrame = frame->firstPosition() == block.position();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextFormat>
 
 class QTextBlock;
 
@@ -11,6 +12,10 @@ class QTextBlock;
 // markers Qt does not draw (they are part of the item's text already).
 QString listItemMarker(const QTextBlock& block);
 
-// Qt keeps an empty paragraph before a table that opens the document or a cell: it is no paragraph
-// of the text's own.
+// A long table is read into several, one after the other (Qt lays out a table whole before it shows
+// any of it); Qt keeps an empty paragraph between two of them, which bears this property of its block.
+constexpr int kJoinsTablesProperty = QTextFormat::UserProperty + 1;
+
+// Qt keeps an empty paragraph before a table that opens the document or a cell, and between the parts
+// of a long table: it is no paragraph of the text's own.
 bool holdsOnlyATablePlace(const QTextBlock& block);

@@ -1,4 +1,5 @@
 #include "platform/document/rtf/rtf_reader.h"
+#include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
 #include "rtf_test_support.h"
 
@@ -267,8 +268,8 @@ TEST(RtfReader, ReadsHexadecimalDataAfterABinWithoutCount)
 TEST(RtfReader, SurvivesDeepNestingHugeCountsAndLongNumbers)
 {
     const QByteArray deep = QByteArray("{\\rtf1 a" + QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "b}");
-    EXPECT_EQ(readText(deep), u"ab\n");
-    EXPECT_EQ(readText(QByteArray("{\\rtf1 a" + QByteArray(100000, '{') + "b")), u"a\n");
+    EXPECT_EQ(readText(deep), u"adeepb\n");
+    EXPECT_EQ(readText(QByteArray("{\\rtf1 a" + QByteArray(100000, '{') + "b")), u"ab\n");
     EXPECT_EQ(readText(R"({\rtf1 a\bin2147483647)"), u"a\n");
     EXPECT_EQ(readText(R"({\rtf1 a\u99999999999999999999 b\uc99999999999999 \u233 cdefghijklmn})"), u"aéklmn\n");
 
@@ -276,6 +277,23 @@ TEST(RtfReader, SurvivesDeepNestingHugeCountsAndLongNumbers)
     ASSERT_TRUE(rtf::readRtf(R"({\rtf1\fs99999999999999999999\cf99999999999\f-99999999999 x})", document));
     EXPECT_EQ(formatAt(document, 0).intProperty(QTextFormat::FontPixelSize), 2000);
     EXPECT_FALSE(formatAt(document, 0).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+// Text in groups nested thousands deep is kept, as LibreOffice keeps it, in the format they give it; what
+// such a group sends elsewhere (a field's instruction, a picture's bytes) stays out of the text.
+TEST(RtfReader, KeepsTextNestedThousandsOfGroupsDeep)
+{
+    QByteArray rtf = "{\\rtf1 a";
+    for (int level = 0; level < 5000; ++level)
+        rtf += "{\\i";
+    rtf += " pro{\\*\\fldinst HYPERLINK x}{\\pict\\pngblip 0102}{\\fonttbl{\\f0 Arial;}}fond";
+    rtf += QByteArray(5000, '}') + "b}";
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(rtf, document));
+    EXPECT_EQ(rtftest::textOf(document), u"aprofondb\n");
+    EXPECT_TRUE(formatAt(document, 2).fontItalic());
+    EXPECT_TRUE(formatAt(document, 6).fontItalic());
+    EXPECT_FALSE(formatAt(document, 8).fontItalic());
 }
 
 TEST(RtfReader, NeverFetchesAnythingFromOutside)
@@ -392,6 +410,125 @@ TEST(RtfReader, ReadsTablesAsTablesNestedInTheirCells)
     EXPECT_GT(bordered.topBorder(), 0.0);
     EXPECT_GT(bordered.rightBorder(), 0.0);
     EXPECT_EQ(inner->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0.0) << "no border given";
+}
+
+namespace {
+
+// Every table of the document, in the order they begin.
+QList<QTextTable*> tablesOf(const QTextDocument& document)
+{
+    QList<QTextTable*> tables;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame()) {
+            auto* table = qobject_cast<QTextTable*>(frame);
+            if (table && !tables.contains(table))
+                tables.append(table);
+        }
+    }
+    return tables;
+}
+
+int depthOf(const QTextTable* table)
+{
+    int depth = 0;
+    for (const QTextFrame* frame = table; frame; frame = frame->parentFrame())
+        depth += qobject_cast<const QTextTable*>(frame) ? 1 : 0;
+    return depth;
+}
+
+// Word's way of writing a table `depth` deep, each level's first cell holding the next level.
+QByteArray nestedTables(int depth, int level = 1)
+{
+    const QByteArray itap = "\\pard\\intbl\\itap" + QByteArray::number(level) + " ";
+    const QByteArray end = level == 1 ? "\\cell " : "\\nestcell ";
+    QByteArray rtf = itap + "avant" + QByteArray::number(level) + "\\par ";
+    if (level < depth)
+        rtf += nestedTables(depth, level + 1);
+    rtf += itap + "apres" + QByteArray::number(level) + end + itap + "seconde" + QByteArray::number(level) + end;
+    rtf += level == 1
+               ? QByteArray("\\trowd\\cellx3000\\cellx6000\\row\n")
+               : QByteArray("{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\n");
+    return rtf;
+}
+
+} // namespace
+
+// Each level of nesting doubles Qt's layout of what it holds: tables deeper than three are laid out flat,
+// their cells paragraphs of the deepest cell, and no text is lost.
+TEST(RtfReader, TablesNestedDeeperThanThreeAreLaidOutFlatWithAllTheirText)
+{
+    QTextDocument document;
+    const QByteArray rtf = "{\\rtf1 " + nestedTables(8) + "\\pard fin\\par}";
+    ASSERT_TRUE(rtf::readRtf(rtf, document));
+    const QList<QTextTable*> tables = tablesOf(document);
+    ASSERT_EQ(tables.size(), 3);
+    EXPECT_EQ(depthOf(tables[2]), 3);
+    QString expected;
+    for (int level = 1; level <= 3; ++level)
+        expected += u"avant%1\n"_s.arg(level);
+    for (int level = 4; level <= 8; ++level)
+        expected += u"avant%1\n"_s.arg(level);
+    for (int level = 8; level >= 4; --level)
+        expected += u"apres%1\nseconde%1\n"_s.arg(level);
+    for (int level = 3; level >= 1; --level)
+        expected += u"apres%1\nseconde%1\n"_s.arg(level);
+    expected += u"fin\n"_s;
+    EXPECT_EQ(rtftest::textOf(document), expected);
+    // The flat levels stand in the first cell of the deepest table, one paragraph each.
+    const QTextTableCell deepest = tables[2]->cellAt(0, 0);
+    EXPECT_EQ(tables[2]->rows(), 1);
+    EXPECT_EQ(QTextCursor(document.findBlock(deepest.lastPosition())).block().text(), u"apres3");
+}
+
+// Qt lays a table out whole before it shows any of it: a long table goes on in new tables of at most
+// kMaxTableRows rows, every row whole in one of them, and a row that holds a book goes on in a new table
+// too. Read row by row, the tables take time in proportion to their length.
+TEST(RtfReader, ALongTableGoesOnInNewTablesWithEveryRowWhole)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    constexpr int kRows = 1234;
+    for (int row = 0; row < kRows; ++row) {
+        rtf += "\\trowd\\clbrdrt\\brdrs\\cellx2000\\cellx4000\\pard\\intbl r" + QByteArray::number(row) +
+               "a\\cell\\pard\\intbl r" + QByteArray::number(row) + "b\\cell\\row\n";
+    }
+    rtf += "\\pard fin\\par}";
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(rtf, document));
+    const QList<QTextTable*> tables = tablesOf(document);
+    ASSERT_EQ(tables.size(), 3);
+    int row = 0;
+    for (QTextTable* table : tables) {
+        EXPECT_LE(table->rows(), rtf::TableReader::kMaxTableRows);
+        EXPECT_EQ(table->columns(), 2);
+        EXPECT_TRUE(table->format().borderCollapse()) << "its rows draw borders";
+        for (int r = 0; r < table->rows(); ++r, ++row) {
+            EXPECT_EQ(table->cellAt(r, 0).firstCursorPosition().block().text(), u"r%1a"_s.arg(row));
+            EXPECT_EQ(table->cellAt(r, 1).firstCursorPosition().block().text(), u"r%1b"_s.arg(row));
+            EXPECT_GT(table->cellAt(r, 0).format().toTableCellFormat().topBorder(), 0.0);
+        }
+    }
+    EXPECT_EQ(row, kRows);
+    // Its text, written back, is one table's: no paragraph between the parts.
+    const QString text = rtftest::textOf(document);
+    EXPECT_TRUE(text.startsWith(u"r0a\nr0b\nr1a\n"_s) && text.endsWith(u"r1233b\nfin\n"_s));
+    EXPECT_EQ(text.count(u'\n'), 2 * kRows + 1);
+    const QByteArray written = rtf::writeRtf(document);
+    EXPECT_EQ(written.count("\\row"), kRows);
+    QTextDocument again;
+    ASSERT_TRUE(rtf::readRtf(written, again));
+    EXPECT_EQ(rtftest::textOf(again), text);
+
+    // One cell of 300,000 characters, in paragraphs: its text whole, in tables of a bounded size.
+    QByteArray book = "{\\rtf1\\trowd\\cellx2000\\pard\\intbl ";
+    for (int paragraph = 0; paragraph < 6000; ++paragraph)
+        book += "Cinquante caract\\'e8res pour chaque paragraphe du livre.\\par ";
+    book += "dernier\\cell\\row}";
+    ASSERT_TRUE(rtf::readRtf(book, document));
+    const QString bookText = rtftest::textOf(document);
+    EXPECT_EQ(bookText.count(u"Cinquante caractères"_s), 6000);
+    EXPECT_TRUE(bookText.endsWith(u"dernier\n"_s));
+    for (QTextTable* table : tablesOf(document))
+        EXPECT_LT(table->lastPosition() - table->firstPosition(), 5 * rtf::TableReader::kMaxTableCharacters);
 }
 
 TEST(RtfReader, ARowWiderThanItsDefinitionKeepsValidColumnWidths)

@@ -26,8 +26,10 @@ namespace rtf {
 
 namespace {
 
-// Groups nested deeper than this are read as skipped: real documents stay far below it, and a
-// file of nothing but braces must not cost memory in proportion to its depth.
+// Groups nested deeper than this share the state of the deepest one: real documents stay far below it,
+// and a file of nothing but braces must not cost memory in proportion to its depth. Their text is kept,
+// as LibreOffice keeps it; what they change of the format holds until that deepest group ends, and one
+// that would take its text elsewhere (a destination) is skipped whole.
 constexpr std::size_t kMaxDepth = 2000;
 
 bool isAsciiLetter(char c)
@@ -192,9 +194,10 @@ private:
     CodePageDecoder m_decoder;
 
     std::vector<GroupState> m_stack;
-    std::size_t m_excessDepth = 0; // groups open beyond kMaxDepth
-    bool m_ignorable = false;      // \* was just read
-    int m_fallbackToSkip = 0;      // bytes of a \uN's fallback still to drop
+    std::size_t m_excessDepth = 0;  // groups open beyond kMaxDepth, read in the deepest group's state
+    std::size_t m_skippedDepth = 0; // groups open in a destination skipped beyond kMaxDepth
+    bool m_ignorable = false;       // \* was just read
+    int m_fallbackToSkip = 0;       // bytes of a \uN's fallback still to drop
 
     int m_ansiCodePage = kDefaultCodePage;
     int m_defaultFont = 0;
@@ -537,6 +540,7 @@ void Reader::read()
     if (m_pictures.reading())
         finishPicture();
     flushText();
+    m_tables.finish(m_cursor);
     m_cursor.endEditBlock();
     m_document.setUndoRedoEnabled(undoWasEnabled);
 }
@@ -550,11 +554,11 @@ void Reader::enter(Destination destination)
 void Reader::handleToken(const Token& token)
 {
     using Kind = Token::Kind;
-    if (m_excessDepth > 0) {
+    if (m_skippedDepth > 0) {
         if (token.kind == Kind::GroupStart)
-            ++m_excessDepth;
+            ++m_skippedDepth;
         else if (token.kind == Kind::GroupEnd)
-            --m_excessDepth;
+            --m_skippedDepth;
         return;
     }
 
@@ -582,15 +586,17 @@ void Reader::handleToken(const Token& token)
     switch (current.kind) {
     case Kind::GroupStart:
         flushBytes();
-        if (m_stack.size() >= kMaxDepth) {
-            m_excessDepth = 1;
-            return;
-        }
-        m_stack.push_back(m_stack.back());
+        if (m_stack.size() >= kMaxDepth)
+            ++m_excessDepth;
+        else
+            m_stack.push_back(m_stack.back());
         return;
     case Kind::GroupEnd:
         flushBytes();
-        endGroup();
+        if (m_excessDepth > 0)
+            --m_excessDepth;
+        else
+            endGroup();
         return;
     case Kind::ControlWord:
         flushBytes();
@@ -632,13 +638,22 @@ void Reader::handleControl(std::string_view name, const Token& token, bool ignor
 {
     const WordTable& words = *state().words;
     const auto found = words.find(name);
+    const bool skipsGroup =
+        found == words.end() ? ignorable || isDestinationWord(name) : ignorable && !found->second.destination;
+    // Beyond kMaxDepth no group has a state of its own to leave: one that would go elsewhere is skipped.
+    if (m_excessDepth > 0 && (skipsGroup || (found != words.end() && found->second.destination &&
+                                             found->second.enters != state().destination))) {
+        --m_excessDepth;
+        m_skippedDepth = 1;
+        return;
+    }
     if (found == words.end()) {
-        if (ignorable || isDestinationWord(name))
+        if (skipsGroup)
             enter(Destination::Skip);
         return;
     }
     const Word& word = found->second;
-    if (ignorable && !word.destination) {
+    if (skipsGroup) {
         enter(Destination::Skip);
         return;
     }
@@ -1064,8 +1079,12 @@ void Reader::onCharacter(const Token&, int codePoint)
     appendChar(char16_t(codePoint));
 }
 
-void Reader::onCell(const Token&, int nested)
+void Reader::onCell(const Token& token, int nested)
 {
+    if (nested && m_tables.beyondDeepest()) {
+        onParagraph(token, 0); // a cell of a table laid out flat
+        return;
+    }
     if (!m_paragraphBegun)
         beginParagraph(); // an empty cell is a paragraph too
     flushText();
@@ -1075,7 +1094,7 @@ void Reader::onCell(const Token&, int nested)
 
 void Reader::onRow(const Token&, int nested)
 {
-    if (!m_tables.inTable())
+    if (!m_tables.inTable() || (nested && m_tables.beyondDeepest()))
         return;
     flushText();
     m_tables.endRow(m_cursor, nested != 0);

@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_table_reader.h"
 
 #include "platform/document/rtf/rtf_units.h"
+#include "platform/document/text_structure.h"
 
 #include <QTextTable>
 
@@ -41,38 +42,81 @@ void TableReader::endRow(QTextCursor& cursor, bool nested)
     level.cellEnded = false;
 }
 
+void TableReader::finish(QTextCursor& cursor)
+{
+    while (!m_levels.empty())
+        closeTable(cursor);
+}
+
 void TableReader::enterDepth(QTextCursor& cursor, std::size_t depth)
 {
     depth = std::min(depth, kMaxTableDepth);
     if (depth == m_levels.size() && depth == 0)
         return;
+    if (!m_levels.empty() && outermostTableIsFull(cursor)) {
+        while (!m_levels.empty())
+            closeTable(cursor);
+        // The paragraph between this table and the next, which goes on with it.
+        QTextBlockFormat joins;
+        joins.setProperty(kJoinsTablesProperty, true);
+        cursor.mergeBlockFormat(joins);
+    }
     while (m_levels.size() > depth)
         closeTable(cursor);
     while (true) {
         if (!m_levels.empty()) {
             // Move on to the cell or row the last \cell or \row asked for.
             Level& level = m_levels.back();
-            QTextTable* table = level.table;
-            if (level.rowEnded) {
-                table->appendRows(1);
-                ++level.row;
-                level.column = 0;
-            } else if (level.cellEnded) {
-                if (level.column + 1 < kMaxTableColumns) {
-                    if (level.column + 1 >= table->columns())
-                        appendColumn(table);
-                    ++level.column;
-                }
-            }
-            if (level.rowEnded || level.cellEnded) {
-                level.rowEnded = level.cellEnded = false;
-                cursor = table->cellAt(level.row, level.column).firstCursorPosition();
-            }
+            if (level.rowEnded)
+                moveToNextRow(cursor, level);
+            else if (level.cellEnded)
+                moveToNextCell(cursor, level);
+            level.rowEnded = level.cellEnded = false;
         }
         if (m_levels.size() >= depth)
             return;
         openTable(cursor);
     }
+}
+
+bool TableReader::outermostTableIsFull(const QTextCursor& cursor) const
+{
+    const Level& outermost = m_levels.front();
+    const int characters = cursor.position() - outermost.table->firstPosition();
+    if (characters >= 4 * kMaxTableCharacters)
+        return true;
+    return m_levels.size() == 1 && outermost.rowEnded &&
+           (outermost.row + 1 >= kMaxTableRows || characters >= kMaxTableCharacters);
+}
+
+// The cursor stands at the end of the cell it filled, and the cells follow one another in the document,
+// row after row, each a paragraph of its own: the next cell begins one position further on.
+void TableReader::moveToNextCell(QTextCursor& cursor, Level& level)
+{
+    if (level.column + 1 >= kMaxTableColumns)
+        return;
+    ++level.column;
+    if (level.column < level.table->columns()) {
+        cursor.setPosition(cursor.position() + 1);
+        return;
+    }
+    // A new column, which Qt puts in every row: the cell is found again, as rarely as a table widens.
+    appendColumn(level.table);
+    cursor = level.table->cellAt(level.row, level.column).firstCursorPosition();
+}
+
+void TableReader::moveToNextRow(QTextCursor& cursor, Level& level)
+{
+    QTextTable* table = level.table;
+    // Rows made go at the table's end, where the cursor may stand, and would take it along.
+    const int end = cursor.position();
+    const int rows = table->rows();
+    if (level.row + 1 >= rows)
+        table->appendRows(rows);
+    // Past the cells the row left empty.
+    cursor.setPosition(end + 1 + (table->columns() - 1 - level.column));
+    ++level.row;
+    level.column = 0;
 }
 
 void TableReader::appendColumn(QTextTable* table)
@@ -97,7 +141,9 @@ void TableReader::openTable(QTextCursor& cursor)
 {
     QTextTableFormat format;
     format.setBorder(0);
-    format.setBorderCollapse(true);
+    // Borders are collapsed, one line between two cells as Word draws them, once a row draws one: Qt's
+    // collapsing takes near half the time of a table's layout, for nothing where no cell has a border.
+    format.setBorderCollapse(false);
     format.setCellSpacing(0);
     format.setCellPadding(2);
     // Qt keeps the paragraph the cursor is in before the table: an empty one, begun for the table,
@@ -114,7 +160,10 @@ void TableReader::openTable(QTextCursor& cursor)
 void TableReader::closeTable(QTextCursor& cursor)
 {
     QTextTable* table = m_levels.back().table;
+    const int rows = m_levels.back().row + 1;
     m_levels.pop_back();
+    if (table->rows() > rows)
+        table->removeRows(rows, table->rows() - rows);
     cursor = table->lastCursorPosition();
     cursor.movePosition(QTextCursor::NextBlock);
 }
@@ -136,10 +185,20 @@ void TableReader::finishRow(Level& level, const RowDefinition& definition)
                 widths.append(width);
             left = right;
         }
-        format.setColumnWidthConstraints(widths);
-        table->setFormat(format);
+        if (widths != format.columnWidthConstraints()) {
+            format.setColumnWidthConstraints(widths);
+            table->setFormat(format);
+        }
     }
     // Borders where the file draws them.
+    const bool drawsBorders = std::any_of(definition.borders.begin(), definition.borders.end(), [](const auto& sides) {
+        return std::any_of(sides.begin(), sides.end(), [](const BorderSide& side) { return side.drawn; });
+    });
+    if (drawsBorders && !table->format().borderCollapse()) {
+        QTextTableFormat format = table->format();
+        format.setBorderCollapse(true);
+        table->setFormat(format);
+    }
     for (std::size_t i = 0; i < definition.borders.size() && int(i) < table->columns(); ++i) {
         QTextTableCell cell = table->cellAt(level.row, int(i));
         if (!cell.isValid())

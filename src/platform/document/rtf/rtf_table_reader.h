@@ -19,10 +19,18 @@ namespace rtf {
 // row's definition inside \nesttableprops; the handlers with Nested set read those.
 class TableReader {
 public:
-    // Tables nested deeper, or rows with more cells, than Word allows are cut there: the rest of
-    // the text stays in the deepest table, or the last cell.
-    static constexpr std::size_t kMaxTableDepth = 16;
+    // Qt lays a table out twice for each table around it, once to learn its columns' widths and once
+    // at its width, so that each level of nesting doubles the time its text takes: a file of tables 16
+    // deep held the window for half a minute. Real documents nest tables two or three deep. A table
+    // deeper than this is laid out flat: its cells are paragraphs of the cell that holds it.
+    static constexpr std::size_t kMaxTableDepth = 3;
+    // Rows with more cells than Word allows are cut there: the rest of the text stays in the last cell.
     static constexpr int kMaxTableColumns = 64;
+    // Qt lays out a table whole before it shows any of it: a table of thousands of rows held the
+    // first page back for seconds. A longer table goes on in a new one, after a row that ends it at
+    // this many rows or characters, or at its next paragraph at kMaxTableCharacters * 4 within a row.
+    static constexpr int kMaxTableRows = 500;
+    static constexpr int kMaxTableCharacters = 50'000;
     // A cell edge further right than this (200 inches) is damage, not a table.
     static constexpr int kMaxCellEdgeTwips = 200 * 1440;
 
@@ -64,6 +72,9 @@ public:
     }
 
     bool inTable() const { return !m_levels.empty(); }
+    // Whether the paragraph read is in a table deeper than kMaxTableDepth, whose cell and row ends are
+    // only paragraph ends.
+    bool beyondDeepest() const { return m_tableDepth > int(kMaxTableDepth); }
     // Puts the cursor where a paragraph with the properties read goes: into the next cell or a new
     // row, into a table made for it, or after the tables it has left.
     void enterParagraph(QTextCursor& cursor);
@@ -72,6 +83,8 @@ public:
     void endCell(QTextCursor& cursor, bool nested);
     // \row and \nestrow; the row takes the widths and borders of its definition. Only in a table.
     void endRow(QTextCursor& cursor, bool nested);
+    // The document's end: the tables still open end there.
+    void finish(QTextCursor& cursor);
 
 private:
     // One side of a cell's border, as \clbrdrt, \clbrdrl, \clbrdrb and \clbrdrr describe it.
@@ -89,7 +102,9 @@ private:
         int side = -1;                         // the side the border words describe; -1 for none
     };
 
-    // A table being filled, and where in it.
+    // A table being filled, and where in it. Its rows are made ahead, twice as many each time more are
+    // needed, and those left over go when it closes: Qt finds its way through a table's cells again after
+    // each change of their number, which row by row grew with the square of a table's length.
     struct Level {
         QTextTable* table = nullptr;
         int row = 0;
@@ -102,6 +117,9 @@ private:
     void enterDepth(QTextCursor& cursor, std::size_t depth);
     void openTable(QTextCursor& cursor);
     void closeTable(QTextCursor& cursor);
+    void moveToNextCell(QTextCursor& cursor, Level& level);
+    void moveToNextRow(QTextCursor& cursor, Level& level);
+    bool outermostTableIsFull(const QTextCursor& cursor) const;
     static void appendColumn(QTextTable* table);
     static void finishRow(Level& level, const RowDefinition& definition);
 
