@@ -4,7 +4,8 @@
 // first paint of the text's view with text in it, which for a long file comes while the rest is read),
 // the time to the whole file read (the command's end, its closing message answered at once), and
 // the longest time the event loop stays blocked from the OK until the window has been idle for two
-// seconds (the load itself, then whatever the text control does after it), and the CPU the program
+// seconds (the load itself, then whatever the text control does after it), when the program was last at
+// work in that time (from the OK: the end of the layout in the background), and the CPU the program
 // then spends in two more seconds of its event loop (the layout of the rest in the background; near 0
 // once it is done, some 2,000 ms while it goes on). Where the event loop stays blocked for more than a
 // minute (Qt's layout of a very tall document may never end), it says so and stops with status 2.
@@ -42,6 +43,7 @@ struct Figures {
     double firstPageMs = 0;
     double loadMs = 0;
     double longestBlockMs = 0;
+    double idleMs = 0; // from the OK to the end of the last work the event loop did
     double laterCpuMs = 0;
 };
 
@@ -92,28 +94,44 @@ void watchEventLoop()
     }).detach();
 }
 
-// The event loop's longest stall while it runs for `ms`: the widest gap between two turns of a timer
-// that asks to run every millisecond.
-double longestStall(int ms)
+struct Stalls {
+    double longestMs = 0;   // the widest gap between two turns of the event loop
+    double busyUntilMs = 0; // on `since`, the end of the last turn that found the program at work
+};
+
+// The event loop's stalls while it runs until it has been idle for `idleMs`: the gaps between two turns of
+// a timer that asks to run every millisecond. A gap of over 2 ms that the program spent mostly on the CPU
+// was work (the text's layout in the background), not the timer's own lateness.
+Stalls watchStalls(int idleMs, const QElapsedTimer& since)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
-    double longest = 0;
+    double lastCpu = cpuMs();
+    Stalls stalls;
+    stalls.busyUntilMs = since.nsecsElapsed() / 1e6;
+    qint64 busyAt = clock.elapsed();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     lastTurn = steadyMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, (now - last) / 1e6);
+        const double cpu = cpuMs();
+        const double gapMs = (now - last) / 1e6;
+        stalls.longestMs = std::max(stalls.longestMs, gapMs);
+        if (gapMs > 2 && cpu - lastCpu > gapMs / 2) {
+            stalls.busyUntilMs = since.nsecsElapsed() / 1e6;
+            busyAt = clock.elapsed();
+        }
         last = now;
+        lastCpu = cpu;
         lastTurn = steadyMs();
     });
     tick.start(1);
-    while (clock.elapsed() < ms)
+    while (clock.elapsed() - busyAt < idleMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     lastTurn = 0;
-    return longest;
+    return stalls;
 }
 
 // The clock's time at the end of the first paint of a text control's view while its document holds text.
@@ -166,8 +184,10 @@ Figures openInSample(const char* what, const QString& path)
     std::printf("%-22s %10.1f %16.0f %10.0f ", what, QFileInfo(path).size() / 1048576.0, figures.firstPageMs,
                 figures.loadMs);
     std::fflush(stdout);
-    figures.longestBlockMs = std::max(figures.loadMs, longestStall(2000));
-    std::printf("%18.0f ", figures.longestBlockMs);
+    const Stalls stalls = watchStalls(2000, clock);
+    figures.longestBlockMs = std::max(figures.loadMs, stalls.longestMs);
+    figures.idleMs = stalls.busyUntilMs;
+    std::printf("%18.0f %14.0f ", figures.longestBlockMs, figures.idleMs);
     std::fflush(stdout);
     figures.laterCpuMs = cpuWhileIdle(2000);
     dialogs::setResponder({});
@@ -193,8 +213,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     watchEventLoop();
 
-    std::printf("%-22s %10s %16s %10s %18s %22s\n", "file", "MB", "first page (ms)", "load (ms)", "longest block (ms)",
-                "CPU in 2 s after (ms)");
+    std::printf("%-22s %10s %16s %10s %18s %14s %22s\n", "file", "MB", "first page (ms)", "load (ms)",
+                "longest block (ms)", "idle at (ms)", "CPU in 2 s after (ms)");
     for (const auto& [what, path] : cases) {
         const Figures figures = openInSample(what.constData(), path);
         std::printf("%22.0f\n", figures.laterCpuMs);
