@@ -23,11 +23,76 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
 #include <memory>
+
+// FreeType's memory for one library, with what it holds counted against what its open files allow.
+// Each block carries its size before it, which FreeType's free does not give.
+struct FaceMemory {
+    FT_MemoryRec_ record{}; // first: FreeType hands its address back to the functions
+    std::size_t inUse = 0;
+    std::size_t peak = 0;
+    std::size_t filesOpen = 0; // the bytes of the files faces are open on
+
+    static constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+    bool allows(std::size_t more) const
+    {
+        const std::size_t limit =
+            FreeTypeLibrary::kFaceMemoryAllowance + FreeTypeLibrary::kFaceMemoryPerFileByte * filesOpen;
+        return more <= limit && inUse <= limit - more;
+    }
+    void took(std::size_t bytes)
+    {
+        inUse += bytes;
+        peak = std::max(peak, inUse);
+    }
+
+    static FaceMemory* of(FT_Memory memory) { return static_cast<FaceMemory*>(memory->user); }
+    static std::size_t& sizeOf(void* block) { return *reinterpret_cast<std::size_t*>(block); }
+
+    static void* allocate(FT_Memory memory, long size) noexcept
+    {
+        FaceMemory* self = of(memory);
+        if (size <= 0 || !self->allows(std::size_t(size)))
+            return nullptr;
+        void* block = std::malloc(kHeader + std::size_t(size));
+        if (!block)
+            return nullptr;
+        sizeOf(block) = std::size_t(size);
+        self->took(std::size_t(size));
+        return static_cast<char*>(block) + kHeader;
+    }
+    static void release(FT_Memory memory, void* data) noexcept
+    {
+        if (!data)
+            return;
+        void* block = static_cast<char*>(data) - kHeader;
+        of(memory)->inUse -= sizeOf(block);
+        std::free(block);
+    }
+    static void* reallocate(FT_Memory memory, long, long newSize, void* data) noexcept
+    {
+        if (!data)
+            return allocate(memory, newSize);
+        FaceMemory* self = of(memory);
+        void* block = static_cast<char*>(data) - kHeader;
+        const std::size_t oldSize = sizeOf(block);
+        if (newSize <= 0 || (std::size_t(newSize) > oldSize && !self->allows(std::size_t(newSize) - oldSize)))
+            return nullptr; // FreeType keeps the old block, as after a failed realloc
+        void* moved = std::realloc(block, kHeader + std::size_t(newSize));
+        if (!moved)
+            return nullptr;
+        sizeOf(moved) = std::size_t(newSize);
+        self->inUse -= oldSize;
+        self->took(std::size_t(newSize));
+        return static_cast<char*>(moved) + kHeader;
+    }
+};
 
 namespace {
 
@@ -40,6 +105,7 @@ namespace {
 struct FileStream {
     FT_StreamRec stream{}; // first: FreeType hands its address back to the callbacks
     int descriptor = -1;
+    FaceMemory* memory = nullptr; // counts the file's size while it is open
     static constexpr unsigned long kBlockSize = 4096;
     struct Block {
         unsigned long start = ~0UL;
@@ -100,6 +166,7 @@ void closeFile(FT_Stream stream)
 {
     auto* file = reinterpret_cast<FileStream*>(stream);
     close(file->descriptor);
+    file->memory->filesOpen -= stream->size;
     delete file;
 }
 
@@ -152,12 +219,20 @@ bool settingsDrawnHere()
 
 } // namespace
 
-FreeTypeLibrary::FreeTypeLibrary()
+FreeTypeLibrary::FreeTypeLibrary() : m_memory(std::make_unique<FaceMemory>())
 {
-    if (FT_Init_FreeType(&m_library) != 0) {
+    FT_MemoryRec_& memory = m_memory->record;
+    memory.user = m_memory.get();
+    memory.alloc = FaceMemory::allocate;
+    memory.free = FaceMemory::release;
+    memory.realloc = FaceMemory::reallocate;
+    // As FT_Init_FreeType makes a library, with this memory.
+    if (FT_New_Library(&memory, &m_library) != 0) {
         m_library = nullptr;
         return;
     }
+    FT_Add_Default_Modules(m_library);
+    FT_Set_Default_Properties(m_library);
     // Qt darkens the stems of CFF outlines at small sizes, which FreeType does not by default.
     FT_Bool noStemDarkening = false;
     FT_Property_Set(m_library, "cff", "no-stem-darkening", &noStemDarkening);
@@ -166,7 +241,12 @@ FreeTypeLibrary::FreeTypeLibrary()
 FreeTypeLibrary::~FreeTypeLibrary()
 {
     if (m_library)
-        FT_Done_FreeType(m_library);
+        FT_Done_Library(m_library);
+}
+
+std::size_t FreeTypeLibrary::peakBytes() const
+{
+    return m_memory->peak;
 }
 
 struct OpenFace {
@@ -312,8 +392,10 @@ OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file)
     }
     auto* reader = new FileStream;
     reader->descriptor = descriptor;
+    reader->memory = library.memory();
     FT_Stream stream = &reader->stream;
     stream->size = static_cast<unsigned long>(status.st_size);
+    reader->memory->filesOpen += stream->size;
     stream->read = readFile;
     stream->close = closeFile;
     FT_Open_Args args{};

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -15,16 +16,30 @@ struct FT_LibraryRec_;
 // libraries under Qt's own text drawing. These functions keep nothing of their own: each works only on the
 // objects it is handed, so any thread may run them, each thread with a FreeType library of its own.
 
+struct FaceMemory;
+
 // A FreeType library: a face opened with it belongs to it, and both to one thread at a time.
+//
+// What FreeType holds for it is bounded: kFaceMemoryAllowance for the library and the drawing, plus
+// kFaceMemoryPerFileByte times the size of each file a face of it is open on. A file that declares more
+// than that (a Type 1 segment of 3.5 GB in a file of 20 bytes, a compressed face that would unpack to
+// gigabytes) fails to open, or to draw, as a damaged file does.
 class FreeTypeLibrary {
 public:
+    static constexpr std::size_t kFaceMemoryAllowance = 64 * 1024 * 1024;
+    static constexpr std::size_t kFaceMemoryPerFileByte = 32;
+
     FreeTypeLibrary();
     ~FreeTypeLibrary();
     FreeTypeLibrary(const FreeTypeLibrary&) = delete;
     FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
     FT_LibraryRec_* handle() const { return m_library; }
+    FaceMemory* memory() const { return m_memory.get(); }
+    // The most FreeType has held at once for this library, in bytes.
+    std::size_t peakBytes() const;
 
 private:
+    std::unique_ptr<FaceMemory> m_memory;
     FT_LibraryRec_* m_library = nullptr;
 };
 
