@@ -14,7 +14,12 @@ packages=(
 )
 for option in "$@"; do
     case $option in
-    --with-fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --with-fuzz)
+        # libFuzzer and the sanitizers' runtimes come with the LLVM release that Debian's clang is.
+        llvm=$(. /etc/os-release && case ${VERSION_ID:-} in 12) echo 14 ;; 13) echo 19 ;; esac)
+        [ -n "$llvm" ] || llvm=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
+        packages+=(clang "libclang-rt-${llvm:?which clang this release has is unknown}-dev")
+        ;;
     --with-bench) packages+=(libbenchmark-dev libxdamage-dev) ;;
     --with-font-packages) packages+=(fonts-noto-extra fonts-noto-ui-extra fonts-texgyre fonts-urw-base35) ;;
     *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;

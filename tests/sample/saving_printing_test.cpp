@@ -503,7 +503,8 @@ TEST_F(SavingPrintingTest, PagesAndCopiesChosenInThePrintDialogArePrinted)
         {true, {"deuxième", "troisième", "deuxième", "troisième"}},
         {false, {"deuxième", "deuxième", "troisième", "troisième"}},
     };
-    for (const auto& [collate, expected] : cases) {
+    for (const auto& printed : cases) {
+        const bool collate = printed.collate; // a variable of its own: clang 14 takes no binding into a lambda
         SCOPED_TRACE(collate ? "collated" : "not collated");
         const QString pdf = path(collate ? QStringLiteral("assemblées.pdf") : QStringLiteral("non-assemblées.pdf"));
         boxes.withRealDialog<QPrintDialog>(
@@ -517,7 +518,7 @@ TEST_F(SavingPrintingTest, PagesAndCopiesChosenInThePrintDialogArePrinted)
                 dialog->accept();
             },
             [] { Form1->FilePrintSetup1->trigger(); });
-        EXPECT_EQ(pageTexts(pdf), expected);
+        EXPECT_EQ(pageTexts(pdf), printed.pages);
     }
     Printer().setPrintRange(QPrinter::AllPages);
     Printer().setCopyCount(1);
