@@ -24,12 +24,14 @@
 
 #include "platform/services/application.h"
 #include "platform/services/convert.h"
+#include "platform/services/memory.h"
 #include "platform/controls/palette.h"
 #include "platform/services/printer.h"
 #include "platform/services/shell.h"
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
 #include "platform/document/file_replacement.h"
+#include "platform/document/text_structure.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -238,7 +240,12 @@ QColor TRichEdit::Color() const
 
 void TRichEdit::Clear()
 {
+    // The paragraphs and layouts of a long text are many small blocks, which the C library keeps for
+    // the program once freed: given back, the memory is what it was before the text came.
+    const bool wasLong = document()->characterCount() > 1'000'000;
     clear();
+    if (wasLong)
+        ReturnFreeMemory();
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A plain clear() keeps the last explicit format at the caret; typing goes on in the default one.
     setCurrentCharFormat(QTextCharFormat());
@@ -465,8 +472,23 @@ QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
     // Qt's own goes through toPlainText(), which turns no-break spaces into spaces and line separators
     // into line feeds: the sample's saves keep them, and so does the clipboard.
-    const QTextDocumentFragment selection = textCursor().selection();
+    const QTextCursor cursor = textCursor();
+    const QTextDocumentFragment selection = cursor.selection();
     QString text = selection.toRawText();
+    // Each character stands at its place in the document: the line breaks of a long text file's joined
+    // lines are its line ends.
+    const int start = cursor.selectionStart();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < cursor.selectionEnd();
+         block = block.next()) {
+        if (!joinsLines(block))
+            continue;
+        const qsizetype from = std::max(block.position() - start, 0);
+        const qsizetype to = std::min<qsizetype>(block.position() + block.length() - start, text.size());
+        for (qsizetype i = from; i < to; ++i) {
+            if (text[i] == QChar::LineSeparator)
+                text[i] = u'\n';
+        }
+    }
     text.replace(QChar::ParagraphSeparator, u'\n');
     auto* data = new QMimeData;
     data->setText(text);

@@ -11,7 +11,10 @@
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <cstring>
 
 namespace {
 
@@ -54,48 +57,131 @@ QByteArray readWholeFile(const QString& path)
     return bytes;
 }
 
-struct DecodedText {
-    QString text;
-    TextEncoding encoding; // the one the text was read in
-    bool isText = true;    // false for bytes no text file holds
-};
-
-DecodedText decodeText(QByteArrayView bytes, TextEncoding encoding)
+// Whether the bytes are UTF-8 throughout: eight bytes at a time while they are ASCII, which the text of
+// a long file mostly is, then each sequence as the decoder would take it.
+bool isUtf8(QByteArrayView bytes)
 {
-    DecodedText decoded;
-    decoded.encoding = encoding;
-    const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-    if (encoding == TextEncoding::Windows1252) {
-        decoded.text = rtf::decodeWindows1252(bytes);
-    } else {
-        // The decoder drops a byte-order mark of its own encoding (the system's encoding is UTF-8 here).
-        // Stateless: an incomplete sequence at the very end becomes a replacement character, not nothing.
-        QStringDecoder decoder(converterEncoding(encoding), QStringConverter::Flag::Stateless);
-        decoded.text = decoder.decode(bytes);
-        // Bytes without a mark that are not UTF-8 were written in Windows' code page, as French text
-        // files of the Windows years were: read so, every byte a character, rather than as "\uFFFD".
-        // (Qt reads the system's narrow encoding as UTF-8 on Linux.)
-        if (decoder.hasError() && !wide && !bytes.startsWith("\xEF\xBB\xBF")) {
-            decoded.text = rtf::decodeWindows1252(bytes);
-            decoded.encoding = TextEncoding::Windows1252;
+    const auto* at = reinterpret_cast<const uchar*>(bytes.data());
+    const uchar* const end = at + bytes.size();
+    while (at < end) {
+        if (end - at >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, at, 8);
+            if ((eight & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
         }
-        if (wide)
-            decoded.isText = bytes.size() % 2 == 0 && !decoder.hasError();
+        if (*at < 0x80) {
+            ++at;
+            continue;
+        }
+        int following = 0;
+        char32_t least = 0;
+        if ((*at & 0xE0) == 0xC0) {
+            following = 1;
+            least = 0x80;
+        } else if ((*at & 0xF0) == 0xE0) {
+            following = 2;
+            least = 0x800;
+        } else if ((*at & 0xF8) == 0xF0) {
+            following = 3;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - at <= following)
+            return false;
+        char32_t code = *at & (0x3F >> following);
+        for (int i = 1; i <= following; ++i) {
+            if ((at[i] & 0xC0) != 0x80)
+                return false;
+            code = code << 6 | (at[i] & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        at += following + 1;
     }
-    if (!wide)
-        decoded.isText = !bytes.contains('\0');
-
-    // CR LF, a lone CR and a lone LF each end a paragraph.
-    decoded.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    decoded.text.replace(u'\r', u'\n');
-    return decoded;
+    return true;
 }
 
-void setDocumentText(QTextDocument& document, const QString& text)
+bool isWide(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
+// The encoding the text is read in: bytes without a mark that are not UTF-8 were written in Windows'
+// code page, as French text files of the Windows years were, and are read so, every byte a character,
+// rather than as "\uFFFD" (Qt reads the system's narrow encoding as UTF-8 on Linux).
+TextEncoding textEncodingOf(QByteArrayView bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Windows1252 || isWide(encoding) || bytes.startsWith("\xEF\xBB\xBF"))
+        return encoding;
+    return isUtf8(bytes) ? encoding : TextEncoding::Windows1252;
+}
+
+// The text of the bytes in the encoding, each CR LF, lone CR and lone LF a line feed. The decoder drops
+// a byte-order mark of its own encoding. Stateless: an incomplete sequence at the very end becomes a
+// replacement character, not nothing.
+QString decodeText(QByteArrayView bytes, TextEncoding encoding)
+{
+    QString text = encoding == TextEncoding::Windows1252
+                       ? rtf::decodeWindows1252(bytes)
+                       : QStringDecoder(converterEncoding(encoding), QStringConverter::Flag::Stateless).decode(bytes);
+    // In one pass: Qt's replace() moves the rest of the text along for every thousand line ends.
+    if (const qsizetype first = text.indexOf(u'\r'); first >= 0) {
+        QChar* const begin = text.data();
+        QChar* to = begin + first;
+        const QChar* const end = begin + text.size();
+        for (const QChar* from = to; from < end; ++from) {
+            if (*from != u'\r')
+                *to++ = *from;
+            else if (from + 1 < end && from[1] == u'\n')
+                continue; // the LF that follows ends the line
+            else
+                *to++ = u'\n';
+        }
+        text.truncate(to - begin);
+    }
+    return text;
+}
+
+// Whether the bytes can be a text file in the encoding: no NUL byte in a narrow encoding, an even
+// number of bytes in UTF-16 (where an odd last byte is the decoder's only error).
+bool holdsText(QByteArrayView bytes, TextEncoding encoding)
+{
+    return isWide(encoding) ? bytes.size() % 2 == 0 : !bytes.contains('\0');
+}
+
+// A long text is held in paragraphs of this many lines, each line but the last ended inside its paragraph by a
+// line break, the paragraph marked as one whose line breaks are the file's line ends: Qt keeps some 430 bytes of
+// layout for each paragraph it lays out, and a 60 MB file of 1.1 million lines took 760 MB, and two seconds to fill.
+constexpr qsizetype kLinesPerParagraph = 1000;
+// From this length on (in characters).
+constexpr qsizetype kLongText = 1024 * 1024;
+
+void setDocumentText(QTextDocument& document, QString text)
 {
     const bool undoWasEnabled = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
+    // A text that has line breaks of its own keeps a paragraph for each line: its line breaks stay line breaks.
+    const bool joinLines = text.size() >= kLongText && !text.contains(QChar::LineSeparator);
+    if (joinLines) {
+        // The last line end stays a paragraph's end: what follows it is the empty place after the text.
+        qsizetype lines = 0;
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == u'\n' && ++lines % kLinesPerParagraph != 0)
+                text[i] = QChar::LineSeparator;
+        }
+    }
     document.setPlainText(text);
+    if (joinLines) {
+        QTextCursor whole(&document);
+        whole.select(QTextCursor::Document);
+        QTextBlockFormat joins;
+        joins.setProperty(kJoinsLinesProperty, true);
+        whole.mergeBlockFormat(joins);
+    }
     document.setUndoRedoEnabled(undoWasEnabled);
 }
 
@@ -180,15 +266,21 @@ TextEncoding loadDocumentBytes(QTextDocument& document, QByteArrayView bytes, bo
         return encoding;
     }
 
-    const DecodedText decoded = decodeText(bytes, encoding);
-    if (!plainText && !decoded.isText)
+    encoding = textEncodingOf(bytes, encoding);
+    if (!plainText && !holdsText(bytes, encoding))
         throw EPlatformError(QStringLiteral("Erreur au chargement du flux"));
-    showLongFilesBeginning(decoded.text.size(), showBeginning, [&](qsizetype length) {
-        const qsizetype lineEnd = decoded.text.indexOf(u'\n', length);
-        setDocumentText(document, decoded.text.first(lineEnd < 0 ? length : lineEnd));
+    // A long file's beginning is decoded alone, up to a line's end, to be shown while the rest is.
+    showLongFilesBeginning(bytes.size(), showBeginning, [&](qsizetype length) {
+        const QByteArrayView lineEnd = isWide(encoding)
+                                           ? QByteArrayView(encoding == TextEncoding::Utf16LE ? "\n\0" : "\0\n", 2)
+                                           : QByteArrayView("\n", 1);
+        qsizetype end = bytes.indexOf(lineEnd, length);
+        while (end >= 0 && isWide(encoding) && end % 2 != 0)
+            end = bytes.indexOf(lineEnd, end + 1);
+        setDocumentText(document, decodeText(bytes.first(end < 0 ? length - length % 2 : end), encoding));
     });
-    setDocumentText(document, decoded.text);
-    return decoded.encoding;
+    setDocumentText(document, decodeText(bytes, encoding));
+    return encoding;
 }
 
 void saveDocumentFile(const QTextDocument& document, const QString& path, bool plainText, TextEncoding encoding,

@@ -36,3 +36,8 @@ bool holdsOnlyATablePlace(const QTextBlock& block)
     const QTextTable* next = QTextCursor(block.next()).currentTable();
     return firstInFrame && next && next != at.currentTable() && next->parentFrame() == frame;
 }
+
+bool joinsLines(const QTextBlock& block)
+{
+    return block.blockFormat().boolProperty(kJoinsLinesProperty);
+}

@@ -16,6 +16,14 @@ QString listItemMarker(const QTextBlock& block);
 // any of it); Qt keeps an empty paragraph between two of them, which bears this property of its block.
 constexpr int kJoinsTablesProperty = QTextFormat::UserProperty + 1;
 
+// A long text file is held in paragraphs of many lines each (Qt keeps some 430 bytes of layout for each
+// paragraph it lays out): the line breaks of a paragraph whose block bears this property are the file's
+// line ends, which the saves and the clipboard give as paragraph ends.
+constexpr int kJoinsLinesProperty = QTextFormat::UserProperty + 2;
+
+// Whether the block's line breaks stand for paragraph ends (kJoinsLinesProperty).
+bool joinsLines(const QTextBlock& block);
+
 // Qt keeps an empty paragraph before a table that opens the document or a cell, and between the parts
 // of a long table: it is no paragraph of the text's own.
 bool holdsOnlyATablePlace(const QTextBlock& block);

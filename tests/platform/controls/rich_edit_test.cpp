@@ -128,6 +128,31 @@ TEST(RichEdit, CopyAndCutKeepNoBreakSpacesAndLineSeparators)
     EXPECT_TRUE(edit.toPlainText().isEmpty()) << "cut";
 }
 
+// A long text file's lines, which the control holds joined in paragraphs of many lines, are copied as lines.
+TEST(RichEdit, ACopyOfALongTextGivesItsLinesAsLines)
+{
+    QByteArray lines;
+    for (int line = 0; lines.size() < 1200 * 1024; ++line)
+        lines += "ligne " + QByteArray::number(line) + " d'un long fichier\n";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+    file.close();
+
+    TRichEdit edit(nullptr);
+    edit.show();
+    edit.LoadFromFile(path);
+    ASSERT_LT(edit.document()->blockCount(), lines.count('\n') / 100) << "lines joined";
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_FALSE(copied.contains(QChar::LineSeparator));
+    EXPECT_EQ(copied, QString::fromLatin1(lines)) << "each line, ended as the file ends it";
+}
+
 TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
 {
     QTemporaryDir folder;

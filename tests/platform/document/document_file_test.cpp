@@ -1,5 +1,7 @@
 // Whole-file load and save of the sample document, on real files in a temporary folder.
 #include "platform/document/document_file.h"
+#include "platform/document/rtf/rtf_reader.h"
+#include "platform/document/rtf/rtf_writer.h"
 #include "platform/errors/errors.h"
 #include "rtf_test_support.h"
 #include "support/small_file_system.h"
@@ -103,6 +105,44 @@ TEST_F(DocumentFile, PlainTextLoadDecodesByTheByteOrderMarkOrTheEncodingGiven)
         EXPECT_EQ(textOf(document), c.text) << c.what;
         EXPECT_FALSE(document.toRawText().contains(QChar(0xFEFF))) << c.what;
     }
+}
+
+// A long text file is held in paragraphs of many lines each, which Qt lays out in a third of the memory
+// and fills in a twentieth of the time; what is saved of it, as text or RTF, is what a paragraph for each
+// line gives. A text with line breaks of its own keeps a paragraph for each line.
+TEST_F(DocumentFile, ALongTextIsHeldInParagraphsOfLinesAndSavedAsItCame)
+{
+    QByteArray file;
+    for (int line = 0; file.size() < 1200 * 1024; ++line)
+        file += "ligne " + QByteArray::number(line) +
+                " d'un long fichier \xE9"
+                "crit sous Windows\r\n";
+    const int lines = int(file.count("\r\n"));
+    writeFile(path(u"long.txt"_s), file);
+
+    QTextDocument document;
+    EXPECT_EQ(loadDocumentFile(document, path(u"long.txt"_s), true, TextEncoding::None), TextEncoding::Windows1252);
+    EXPECT_LT(document.blockCount(), lines / 100) << "lines joined in paragraphs";
+    EXPECT_EQ(encodePlainText(document, TextEncoding::Windows1252), file);
+    QString text = rtftest::textOf(document);
+    EXPECT_EQ(text.count(u'\n'), lines);
+    EXPECT_FALSE(text.contains(QChar::LineSeparator));
+
+    const QByteArray rtf = rtf::writeRtf(document);
+    EXPECT_EQ(rtf.count("\\par ") + rtf.count("\\par\n"), lines);
+    EXPECT_FALSE(rtf.contains("\\line"));
+    QTextDocument again;
+    ASSERT_TRUE(rtf::readRtf(rtf, again));
+    EXPECT_EQ(rtftest::textOf(again), text);
+
+    // Line breaks of its own: each line its paragraph, each break kept.
+    QByteArray withBreaks = file;
+    withBreaks.replace(0, 3, "\xE2\x80\xA8"); // U+2028 in UTF-8 makes the file UTF-8
+    withBreaks.replace('\xE9', 'e');
+    writeFile(path(u"breaks.txt"_s), withBreaks);
+    loadDocumentFile(document, path(u"breaks.txt"_s), true, TextEncoding::None);
+    EXPECT_EQ(document.blockCount(), lines + 1);
+    EXPECT_EQ(encodePlainText(document, TextEncoding::Ansi).left(3), "\r\nn");
 }
 
 TEST_F(DocumentFile, TextThatIsNotUtf8IsReadAsWindows1252AndSavedBackByteForByte)

@@ -54,8 +54,8 @@ void appendHexByte(QByteArray& out, int byte)
 }
 
 // The text of a run or a font name, escaped. The caller has already opened a group or written a
-// control word ended by a space.
-void appendEscaped(QByteArray& out, QStringView text)
+// control word ended by a space. A line break is written as `lineBreak`.
+void appendEscaped(QByteArray& out, QStringView text, const char* lineBreak = "\\line ")
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
@@ -67,7 +67,7 @@ void appendEscaped(QByteArray& out, QStringView text)
         } else if (ch == '\t') {
             out.append("\\tab ");
         } else if (ch == QChar::LineSeparator) {
-            out.append("\\line ");
+            out.append(lineBreak);
         } else if (ch == 0x00A0) {
             out.append("\\~");
         } else if (ch == 0x00AD) {
@@ -166,6 +166,7 @@ private:
     const QColor m_defaultText;
     const QColor m_background;
     QByteArray m_body;
+    const char* m_lineBreak = "\\line ";             // how the block written writes a line break
     std::map<std::pair<QString, bool>, int> m_fonts; // family and whether it is a symbol font
     std::vector<std::pair<QString, bool>> m_fontOrder;
     std::vector<QColor> m_colors;                  // \colortbl entries after the first, "auto", one
@@ -310,6 +311,8 @@ void Writer::writeBlock(const QTextBlock& block, int tableDepth)
         appendEscaped(m_body, marker);
         m_body.append("\\tab}");
     }
+    // The lines of a long text file, joined in one paragraph, are paragraphs of their own.
+    m_lineBreak = joinsLines(block) ? "\\par " : "\\line ";
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
         const QTextFragment piece = fragment.fragment();
         const QTextCharFormat format = piece.charFormat();
@@ -467,7 +470,7 @@ void Writer::writeRun(const QTextCharFormat& format, QStringView text)
         for (const QChar ch : text)
             appendHexByte(m_body, ch.unicode() - 0xF000);
     } else {
-        appendEscaped(m_body, text);
+        appendEscaped(m_body, text, m_lineBreak);
     }
     m_body.append("}");
 }
