@@ -16,6 +16,7 @@
 // RTF, any other as text).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QEventLoop>
@@ -40,6 +41,9 @@
 namespace {
 
 struct Figures {
+    double rssBeforeMb = 0;
+    double rssAfterMb = 0;   // once the program has been idle for two seconds
+    double rssClearedMb = 0; // after the sample is cleared, as its double-click clears it
     double firstPageMs = 0;
     double loadMs = 0;
     double longestBlockMs = 0;
@@ -53,6 +57,15 @@ double cpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The program's resident memory now, in MB.
+double rssMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toDouble() * 4096 / 1048576;
 }
 
 // The CPU spent while the event loop runs on its own for `ms`.
@@ -169,6 +182,7 @@ Figures openInSample(const char* what, const QString& path)
         return request.kind == dialogs::Kind::OpenFiles ? dialogs::Answer::withPaths({path}) : dialogs::Answer();
     });
     Figures figures;
+    figures.rssBeforeMb = rssMb();
     QElapsedTimer clock;
     // The first page is the first paint of the text's view with text in it, during the load (a long
     // file's beginning) or after it.
@@ -190,6 +204,11 @@ Figures openInSample(const char* what, const QString& path)
     std::printf("%18.0f %14.0f ", figures.longestBlockMs, figures.idleMs);
     std::fflush(stdout);
     figures.laterCpuMs = cpuWhileIdle(2000);
+    figures.rssAfterMb = rssMb();
+    dialogs::setResponder([](const dialogs::Request&) { return dialogs::Answer(); }); // "&Oui"
+    Form2->REDblClick();
+    cpuWhileIdle(200);
+    figures.rssClearedMb = rssMb();
     dialogs::setResponder({});
     return figures;
 }
@@ -213,11 +232,17 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     watchEventLoop();
 
-    std::printf("%-22s %10s %16s %10s %18s %14s %22s\n", "file", "MB", "first page (ms)", "load (ms)",
-                "longest block (ms)", "idle at (ms)", "CPU in 2 s after (ms)");
+    // The family the sample is in, when GLYVARIN_BENCH_SAMPLE_FAMILY names one (the installed list's first
+    // family otherwise, which may be a face of tall lines).
+    if (const QString family = qEnvironmentVariable("GLYVARIN_BENCH_SAMPLE_FAMILY"); !family.isEmpty())
+        Form2->RE->setFontName(family);
+    std::printf("the sample in %s, %d px\n", qPrintable(Form2->RE->Font().Name()), -Form2->RE->Font().Height());
+    std::printf("%-22s %10s %16s %10s %18s %14s %22s %26s\n", "file", "MB", "first page (ms)", "load (ms)",
+                "longest block (ms)", "idle at (ms)", "CPU in 2 s after (ms)", "RSS before/after/cleared");
     for (const auto& [what, path] : cases) {
         const Figures figures = openInSample(what.constData(), path);
-        std::printf("%22.0f\n", figures.laterCpuMs);
+        std::printf("%22.0f %10.0f/%.0f/%.0f MB\n", figures.laterCpuMs, figures.rssBeforeMb, figures.rssAfterMb,
+                    figures.rssClearedMb);
     }
     delete Form1;
     return 0;
