@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -378,6 +379,33 @@ TEST_F(SavingPrintingTest, APdfFileThatCannotBeWrittenWholeIsReportedAndTheOldOn
     EXPECT_TRUE(printingFails(small.path(QStringLiteral("nouveau.pdf"))));
     EXPECT_EQ(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), old);
     EXPECT_EQ(small.files(), (QStringList{QStringLiteral("filler"), QStringLiteral("sortie.pdf")}));
+}
+
+// An RTF file's page breaks begin pages on paper. On the screen the page is millions of pixels tall: a page
+// break there took the text that far down, and in a table nested in another Qt's layout never ended.
+TEST_F(SavingPrintingTest, AFilesPageBreaksBeginPagesOnPaperAndLeaveNoGapOnTheScreen)
+{
+    QFile rtf(path(QStringLiteral("pages.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write("{\\rtf1\\ansi un\\page deux\\par\\trowd\\cellx3000\\pard\\intbl\\itap1 trois\\par"
+              "\\pard\\intbl\\itap2 quatre\\page cinq\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
+              "{\\nonesttables\\par}\\pard\\intbl\\itap1 six\\cell\\row\\pard fin}");
+    rtf.close();
+    Form2->Show();
+    Form2->RE->setPlainTextMode(false);
+    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
+    Form2->RE->LoadFromFile(rtf.fileName());
+    QCoreApplication::processEvents(); // the page its height again, after the bar's coming
+    ASSERT_GT(Form2->RE->document()->pageSize().height(), 0);
+    EXPECT_LT(Form2->RE->document()->documentLayout()->documentSize().height(), 1000);
+
+    printTo(QStringLiteral("pages.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QStringList pages = pageTexts(path(QStringLiteral("pages.pdf")));
+    ASSERT_EQ(pages.size(), 3) << pages.join(u'|').toStdString();
+    EXPECT_EQ(pages[0], QStringLiteral("un"));
+    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("deux")) && pages[1].contains(QStringLiteral("quatre")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("cinq")) && pages[2].contains(QStringLiteral("six")));
 }
 
 TEST_F(SavingPrintingTest, SamplePrintsAsOneJobWithinThePageSetupMarginsOnAPdfFile)

@@ -419,9 +419,15 @@ void TRichEdit::Print(const QString& title) const
     root.setBottomMargin(ownMargins.bottom());
     root.setPadding(0);
     pages->rootFrame()->setFrameFormat(root);
-    // Each paragraph keeps the glyphs its layout shaped, for the painting: Qt would shape it again.
-    for (QTextBlock block = pages->begin(); block.isValid(); block = block.next())
+    // Each paragraph keeps the glyphs its layout shaped, for the painting: Qt would shape it again. The
+    // page breaks the screen leaves out are Qt's on paper.
+    QTextBlockFormat newPage;
+    newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    for (QTextBlock block = pages->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().boolProperty(kPageBreakBeforeProperty))
+            QTextCursor(block).mergeBlockFormat(newPage);
         block.layout()->setCacheEnabled(true);
+    }
     pages->setPageSize(page);
 
     // What the printer-setup dialog offers: the pages chosen ("Pages from … to …", or a list such as
@@ -466,6 +472,83 @@ void TRichEdit::Print(const QString& title) const
     }
     painter.end();
     pdfFile.putInPlace();
+}
+
+namespace {
+
+// What pasted HTML may ask of a paragraph's and a character's format, in pixels: as much as an RTF file
+// may (2000-pixel characters). A style of 5,000-point characters, 10,000 % lines and margins of tens of
+// thousands of pixels made a text taller than Qt's positions can hold, and its layout never ended.
+constexpr qreal kLargestPastedLength = 2000;
+
+void boundPastedBlock(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    QTextBlockFormat bounded = format;
+    for (const int length :
+         {int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin), int(QTextFormat::BlockLeftMargin),
+          int(QTextFormat::BlockRightMargin), int(QTextFormat::TextIndent)}) {
+        if (format.hasProperty(length) && std::abs(format.doubleProperty(length)) > kLargestPastedLength)
+            bounded.setProperty(length,
+                                std::clamp(format.doubleProperty(length), -kLargestPastedLength, kLargestPastedLength));
+    }
+    if (format.hasProperty(QTextFormat::LineHeight)) {
+        const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
+        const qreal largest = proportional ? 1000.0 : kLargestPastedLength;
+        if (format.lineHeight() > largest || format.lineHeight() < 0)
+            bounded.setLineHeight(std::clamp(format.lineHeight(), 0.0, largest), format.lineHeightType());
+    }
+    // Page breaks, before or after, are kept for paper only, as a file's are.
+    if (format.pageBreakPolicy() != QTextFormat::PageBreak_Auto) {
+        bounded.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            bounded.setProperty(kPageBreakBeforeProperty, true);
+        if ((format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) && block.next().isValid()) {
+            QTextBlockFormat next;
+            next.setProperty(kPageBreakBeforeProperty, true);
+            QTextCursor(block.next()).mergeBlockFormat(next);
+        }
+    }
+    if (bounded != format)
+        QTextCursor(block).setBlockFormat(bounded);
+
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment piece = fragment.fragment();
+        QTextCharFormat characters = piece.charFormat();
+        bool changed = false;
+        if (characters.hasProperty(QTextFormat::FontPointSize) &&
+            characters.fontPointSize() > kLargestPastedLength * 0.75) {
+            characters.setFontPointSize(kLargestPastedLength * 0.75); // points at 96 pixels per inch
+            changed = true;
+        }
+        if (characters.hasProperty(QTextFormat::FontPixelSize) &&
+            characters.intProperty(QTextFormat::FontPixelSize) > int(kLargestPastedLength)) {
+            characters.setProperty(QTextFormat::FontPixelSize, int(kLargestPastedLength));
+            changed = true;
+        }
+        if (changed) {
+            QTextCursor run(block);
+            run.setPosition(piece.position());
+            run.setPosition(piece.position() + piece.length(), QTextCursor::KeepAnchor);
+            run.setCharFormat(characters);
+        }
+    }
+}
+
+} // namespace
+
+void TRichEdit::insertFromMimeData(const QMimeData* source)
+{
+    // One step to undo, the bounds with the paste.
+    QTextCursor step = textCursor();
+    step.beginEditBlock();
+    const int start = step.selectionStart();
+    QTextEdit::insertFromMimeData(source);
+    const int end = textCursor().position();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next())
+        boundPastedBlock(block);
+    step.endEditBlock();
 }
 
 QMimeData* TRichEdit::createMimeDataFromSelection() const

@@ -41,3 +41,10 @@ bool joinsLines(const QTextBlock& block)
 {
     return block.blockFormat().boolProperty(kJoinsLinesProperty);
 }
+
+bool breaksPageBefore(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    return format.boolProperty(kPageBreakBeforeProperty) ||
+           (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+}

@@ -21,6 +21,14 @@ constexpr int kJoinsTablesProperty = QTextFormat::UserProperty + 1;
 // line ends, which the saves and the clipboard give as paragraph ends.
 constexpr int kJoinsLinesProperty = QTextFormat::UserProperty + 2;
 
+// A page break before the paragraph, as a file asks for one: kept for printing and saving, but not given
+// to Qt's layout on the screen, where the page is millions of pixels tall (see TRichEdit) and each page
+// break took the text that far down, beyond what Qt's positions can hold after four of them.
+constexpr int kPageBreakBeforeProperty = QTextFormat::UserProperty + 3;
+
+// Whether the paragraph begins a page: by kPageBreakBeforeProperty, or by Qt's own page-break policy.
+bool breaksPageBefore(const QTextBlock& block);
+
 // Whether the block's line breaks stand for paragraph ends (kJoinsLinesProperty).
 bool joinsLines(const QTextBlock& block);
 

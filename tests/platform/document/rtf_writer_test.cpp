@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
 #include "rtf_test_support.h"
+#include "platform/document/text_structure.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(RtfWriter, WhatItWritesReadsBackWithTheSameTextAndFormats)
                 << "seed " << seed << ", character " << i << " '" << expected[i].text.toStdString() << "'\n"
                 << written.constData();
         for (QTextBlock a = document.begin(), b = read.begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next())
-            EXPECT_EQ(a.blockFormat().pageBreakPolicy(), b.blockFormat().pageBreakPolicy()) << seed;
+            EXPECT_EQ(breaksPageBefore(a), breaksPageBefore(b)) << seed;
         // Saving what was loaded writes the same bytes again.
         EXPECT_EQ(rtf::writeRtf(read), written) << seed;
     }

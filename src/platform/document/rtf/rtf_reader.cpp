@@ -6,6 +6,7 @@
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_tokenizer.h"
 #include "platform/document/rtf/rtf_units.h"
+#include "platform/document/text_structure.h"
 
 #include <QColor>
 #include <QHash>
@@ -1069,7 +1070,7 @@ void Reader::onPage(const Token&, int)
     if (!m_paragraphBegun)
         beginParagraph();
     QTextBlockFormat format;
-    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    format.setProperty(kPageBreakBeforeProperty, true);
     m_cursor.insertBlock(format, currentFormat());
     m_paragraphBegun = false;
 }

@@ -282,8 +282,7 @@ void Writer::writeFrameContent(QTextFrame::iterator it, int tableDepth, const ch
         if (holdsOnlyATablePlace(block))
             continue;
         if (paragraphOpen) {
-            const bool pageBreak = block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
-            m_body.append(pageBreak ? "\\page\n" : "\\par\n");
+            m_body.append(breaksPageBefore(block) ? "\\page\n" : "\\par\n");
         }
         writeBlock(block, tableDepth);
         paragraphOpen = true;
