@@ -80,6 +80,8 @@ protected:
     // What a copy, a cut or a drag takes: the selected text as it stands, no-break spaces and line
     // separators kept, a line feed between paragraphs, and the same as HTML.
     QMimeData* createMimeDataFromSelection() const override;
+    // A paste or a drop of text, rich or plain.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     bool takesDroppedFiles(const QDropEvent* event) const;

@@ -10,11 +10,13 @@
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextFragment>
 #include <QScrollBar>
 #include <QScreen>
 
 #include "platform/errors/errors.h"
 #include "platform/controls/rich_edit.h"
+#include "platform/document/text_structure.h"
 
 TEST(RichEdit, DefaultColourComesBackWithTheFontsNextChange)
 {
@@ -151,6 +153,30 @@ TEST(RichEdit, ACopyOfALongTextGivesItsLinesAsLines)
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_FALSE(copied.contains(QChar::LineSeparator));
     EXPECT_EQ(copied, QString::fromLatin1(lines)) << "each line, ended as the file ends it";
+}
+
+// Pasted HTML asks of its characters and paragraphs at most what an RTF file may: a style of 5,000-point
+// characters, 10,000 % lines and huge margins made a text taller than Qt's positions hold, its size negative
+// and its layout endless. Its page breaks are kept for paper only.
+TEST(RichEdit, PastedHtmlIsBoundedAsAFileIs)
+{
+    class Sample : public TRichEdit {
+    public:
+        using TRichEdit::insertFromMimeData;
+        using TRichEdit::TRichEdit;
+    } edit(nullptr);
+    edit.show();
+    QMimeData pasted;
+    pasted.setHtml(QStringLiteral("<style>p{margin:-62736px;font-size:4998pt;line-height:10005%}</style>"
+                                  "<p>un</p><p style=\"page-break-before:always\">deux</p><pre>  trois</pre>"));
+    edit.insertFromMimeData(&pasted);
+    const QSizeF size = edit.document()->documentLayout()->documentSize();
+    EXPECT_GT(size.height(), 0);
+    EXPECT_LT(size.height(), 100'000);
+    const QTextBlock deux = edit.document()->findBlock(edit.toPlainText().indexOf(QStringLiteral("deux")));
+    EXPECT_EQ(deux.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    EXPECT_TRUE(deux.blockFormat().boolProperty(kPageBreakBeforeProperty));
+    EXPECT_LE(deux.begin().fragment().charFormat().fontPointSize(), 1500);
 }
 
 TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
