@@ -88,10 +88,23 @@ CommandLineFiles filesOnCommandLine(const QStringList& arguments, const QString&
     CommandLineFiles given;
     const QDir folder(currentFolder);
     for (const QString& argument : line.parser.positionalArguments()) {
-        // Only "file:" makes an address: any other text, "a:b.ttf" or "#1.ttf" included, is a path.
-        const QString path =
-            argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(argument).toLocalFile() : argument;
-        given.files.append(QDir::cleanPath(folder.absoluteFilePath(path)));
+        // Only "file:" makes an address: any other text, "a:b.ttf" or "#1.ttf" included, is a path. An address
+        // of a file on another host is no local file: it stays as it is given, and fails to load.
+        QString path = argument;
+        if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            QUrl url(argument);
+            if (url.host() == QLatin1String("localhost"))
+                url.setHost(QString());
+            if (!url.host().isEmpty()) {
+                given.files.append(argument);
+                continue;
+            }
+            path = url.toLocalFile();
+        }
+        // Joined by hand: Qt takes a path beginning with ":" for one of the program's own resources.
+        if (!path.startsWith(u'/'))
+            path = folder.path() + u'/' + path;
+        given.files.append(QDir::cleanPath(path));
     }
     return given;
 }

@@ -60,6 +60,11 @@ TEST(Startup, FilesOnTheCommandLineArePathsFromTheCurrentFolderOrFileUrls)
         {{"#1.ttf", "100%.ttf", "a:b.ttf", "http:x.ttf"},
          {folder + "/#1.ttf", folder + "/100%.ttf", folder + "/a:b.ttf", folder + "/http:x.ttf"}},
         {{"--", "-x.ttf"}, {folder + "/-x.ttf"}},
+        // Names Qt would take for its resources, and an address whose path is no path of its own.
+        {{":x.ttf", ":/images/logo.png", "file:://../a/./b.pfb"},
+         {folder + "/:x.ttf", folder + "/:/images/logo.png", folder + "/a/b.pfb"}},
+        // A file on another host is no local file: it stays as it is given, and does not load.
+        {{"file://serveur/tmp/x.ttf", "file://localhost/tmp/y.ttf"}, {"file://serveur/tmp/x.ttf", "/tmp/y.ttf"}},
     };
     for (const auto& c : cases) {
         const CommandLineFiles given = filesOnCommandLine(c.arguments, folder);

@@ -317,9 +317,13 @@ TEST_F(ProgramTest, FilesNamedOnTheCommandLineLoadAsTheSearchWouldLoadThem)
 
 TEST_F(ProgramTest, FilesDroppedOnEitherListLoadAsASearchOfThemWould)
 {
-    // Only local files are taken: a web address and a folder give "Non Installée" as a wrong path does.
+    // Only local files are taken: a web address, a folder, and a file on another host (whose path names a
+    // file here) give "Non Installée" as a wrong path does.
+    QUrl elsewhere = QUrl::fromLocalFile(testFont(kSerif));
+    elsewhere.setHost(elsewhere.path().section(u'/', 1, 1));
+    elsewhere.setPath(u'/' + elsewhere.path().section(u'/', 2));
     const QList<QUrl> dropped{QUrl::fromLocalFile(testFont(kMono)), QUrl(QStringLiteral("https://example.org/a.ttf")),
-                              QUrl::fromLocalFile(testFont(QStringLiteral("broken/directory.ttf"))),
+                              QUrl::fromLocalFile(testFont(QStringLiteral("broken/directory.ttf"))), elsewhere,
                               QUrl::fromLocalFile(testFont(kSerif))};
     for (TListBox* list : {Form1->ListInstal, Form1->ListNonInstal}) {
         SCOPED_TRACE(list->objectName().toStdString());
@@ -328,10 +332,10 @@ TEST_F(ProgramTest, FilesDroppedOnEitherListLoadAsASearchOfThemWould)
         boxes.clear();
         const auto data = testsupport::draggedUrls(dropped);
         ASSERT_TRUE(testsupport::dragAndDrop(list->viewport(), QPoint(40, 10), *data));
-        EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList(2, QStringLiteral("Non Installée")));
-        EXPECT_EQ(Form1->ListEnCours->Count(), 4);
+        EXPECT_EQ(shownOfKind(boxes, dialogs::Kind::Message), QStringList(3, QStringLiteral("Non Installée")));
+        EXPECT_EQ(Form1->ListEnCours->Count(), 5);
         EXPECT_EQ(Form1->ListNonInstal->Items(), (QStringList{"Glyvarin Test Mono", "Glyvarin Test Serif"}));
-        EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("4"));
+        EXPECT_EQ(Form1->EdFNI->Text(), QStringLiteral("5"));
         EXPECT_FALSE(ScreenFonts().contains(QStringLiteral("Glyvarin Test Sans")))
             << "the last search's file is released";
     }

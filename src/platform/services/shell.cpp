@@ -28,7 +28,12 @@ bool OpenAddress(const QUrl& address)
 QStringList DroppedFiles(const QMimeData& data)
 {
     QStringList files;
-    for (const QUrl& url : data.urls())
-        files.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    // A file on another host is no local file, whatever its scheme: "file://serveur/a.ttf" would otherwise
+    // name "/serveur/a.ttf" here.
+    for (QUrl url : data.urls()) {
+        if (url.host() == QLatin1String("localhost"))
+            url.setHost(QString());
+        files.append(url.isLocalFile() && url.host().isEmpty() ? url.toLocalFile() : url.toString());
+    }
     return files;
 }
