@@ -31,6 +31,8 @@
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
 #include "platform/document/file_replacement.h"
+#include "platform/document/html_tables.h"
+#include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/text_structure.h"
 
 #include <sys/mman.h>
@@ -267,8 +269,11 @@ template <class Fill> void TRichEdit::refill(Fill fill)
         // at once to know where it stands.
         moveCursor(QTextCursor::Start);
         text->setPageSize(QSizeF(viewport()->width(), pageSize.height()));
-        // Set with the caret at the start: the bar's change lays out again what the view shows.
+        // Set with the caret at the start: the bar's change lays out again what the view shows. Qt gives the
+        // page back its unbounded height as the bar comes or goes: bounded again at once, before anything
+        // lays the text out on it.
         setVerticalScrollBarPolicy(bar);
+        boundPageHeight();
     };
     // While a long file is read, the window shows its first page, painted from its beginning alone;
     // it stays there, the window taking no input, until the whole is in and shows the same page.
@@ -539,11 +544,21 @@ void boundPastedBlock(const QTextBlock& block)
 
 void TRichEdit::insertFromMimeData(const QMimeData* source)
 {
+    // Rich text with its tables nested no deeper than a file's (the reader's bound).
+    QMimeData bounded;
+    for (const QString& format : source->formats())
+        bounded.setData(format, source->data(format));
+    const int deepest = int(rtf::TableReader::kMaxTableDepth);
+    if (source->hasHtml())
+        bounded.setHtml(flattenDeepTables(source->html(), deepest));  // decoded by its charset, as Qt decodes it
+    const QString qtsOwn = QStringLiteral("application/x-qrichtext"); // always UTF-8
+    if (source->hasFormat(qtsOwn))
+        bounded.setData(qtsOwn, flattenDeepTables(QString::fromUtf8(source->data(qtsOwn)), deepest).toUtf8());
     // One step to undo, the bounds with the paste.
     QTextCursor step = textCursor();
     step.beginEditBlock();
     const int start = step.selectionStart();
-    QTextEdit::insertFromMimeData(source);
+    QTextEdit::insertFromMimeData(&bounded);
     const int end = textCursor().position();
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
          block = block.next())

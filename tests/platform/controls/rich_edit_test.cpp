@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QTextFragment>
 #include <QScrollBar>
 #include <QScreen>
@@ -177,6 +178,30 @@ TEST(RichEdit, PastedHtmlIsBoundedAsAFileIs)
     EXPECT_EQ(deux.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
     EXPECT_TRUE(deux.blockFormat().boolProperty(kPageBreakBeforeProperty));
     EXPECT_LE(deux.begin().fragment().charFormat().fontPointSize(), 1500);
+
+    // Tables nested a dozen deep, as old web pages nest them, paste three deep, every cell's text kept.
+    QString nested;
+    for (int level = 1; level <= 12; ++level)
+        nested += QStringLiteral("<table border=1><tr><td>cellule %1</td><td>").arg(level);
+    for (int level = 12; level >= 1; --level)
+        nested += QStringLiteral("fin %1</td></tr><tr><td>ligne %1</td></tr></table>").arg(level);
+    edit.Clear();
+    pasted.setHtml(nested);
+    edit.insertFromMimeData(&pasted);
+    int deepest = 0;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame())
+            depth += qobject_cast<QTextTable*>(frame) ? 1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_EQ(deepest, 3);
+    const QString text = edit.toPlainText();
+    for (int level = 1; level <= 12; ++level) {
+        for (const QString& piece :
+             {QStringLiteral("cellule %1"), QStringLiteral("fin %1"), QStringLiteral("ligne %1")})
+            EXPECT_TRUE(text.contains(piece.arg(level))) << piece.arg(level).toStdString();
+    }
 }
 
 TEST(RichEdit, OnlyASuccessfulLoadSetsTheEncodingThatPlainTextSavesUse)
