@@ -1,12 +1,11 @@
 // Start-up shared by the fuzz targets of the windows' controls: the program's own application object on
-// Qt's offscreen platform, with its font faces, and every file these targets write in TMPDIR.
+// Qt's offscreen platform, with its font faces. It lives as long as the process: destroyed with the other
+// statics at exit, after some of what it uses is gone, it crashed there with Qt 6.8.
 #include "platform/services/application.h"
-
-#include <QDir>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static TApplication application(*argc, *argv);
+    new TApplication(*argc, *argv);
     return 0;
 }

@@ -385,7 +385,7 @@ OpenFacePtr OpenFaceFile(const FreeTypeLibrary& library, const FaceFile& file)
     const int descriptor = ::open(file.path.constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
-    struct stat status {};
+    struct stat status = {};
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
         ::close(descriptor);
         return nullptr;

@@ -92,8 +92,19 @@ void generateDocument(QTextDocument& document, unsigned seed)
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     const QString families[] = {u"Arial"_s, u"Times New Roman"_s, u"Dé Jà Vu"_s, u"Ωmega Sans"_s};
-    const QString pieces[] = {u"plain "_s, u"é€œ"_s,    u"Ωλ"_s,     u"中文"_s,   u"😀𝄞"_s,     u"\\{}"_s,
-                              u"a\tb"_s,   u"\u2028"_s, u"\u00A0"_s, u"\u00AD"_s, u"\u2011"_s, u"\uF061\uF0B7"_s};
+    // Escaped, so that every version of clang-format aligns the list alike: é€œ, Ωλ, 中文, 😀𝄞.
+    const QString pieces[] = {u"plain "_s,
+                              u"\u00E9\u20AC\u0153"_s,
+                              u"\u03A9\u03BB"_s,
+                              u"\u4E2D\u6587"_s,
+                              u"\U0001F600\U0001D11E"_s,
+                              u"\\{}"_s,
+                              u"a\tb"_s,
+                              u"\u2028"_s,
+                              u"\u00A0"_s,
+                              u"\u00AD"_s,
+                              u"\u2011"_s,
+                              u"\uF061\uF0B7"_s};
     const QTextCharFormat::UnderlineStyle underlines[] = {
         QTextCharFormat::NoUnderline,   QTextCharFormat::SingleUnderline, QTextCharFormat::DashUnderline,
         QTextCharFormat::DotLine,       QTextCharFormat::DashDotLine,     QTextCharFormat::DashDotDotLine,
