@@ -1,6 +1,7 @@
 #include "platform/controls/rich_edit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
@@ -21,6 +22,7 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include "platform/services/application.h"
 #include "platform/services/convert.h"
@@ -31,8 +33,9 @@
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
 #include "platform/document/file_replacement.h"
-#include "platform/document/html_tables.h"
+#include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
+#include "platform/document/rtf/rtf_writer.h"
 #include "platform/document/text_structure.h"
 
 #include <sys/mman.h>
@@ -542,23 +545,54 @@ void boundPastedBlock(const QTextBlock& block)
 
 } // namespace
 
+namespace {
+
+// Qt lays a table out twice for each table around it: a web page of tables nested a dozen deep, pasted into the
+// sample, held it for seconds. Rich text whose tables nest deeper than a file's may is given as the RTF reader reads
+// it once written, its deeper tables flat in their cells with all their text; none when it needs nothing of that.
+std::optional<QTextDocumentFragment> flattenedRichText(const QMimeData& source, const QTextDocument& into)
+{
+    QString html;
+    const QString qtsOwn = QStringLiteral("application/x-qrichtext");
+    if (source.hasFormat(qtsOwn))
+        html = QString::fromUtf8(source.data(qtsOwn));
+    else if (source.hasHtml())
+        html = source.html();
+    else
+        return std::nullopt;
+    // Read alone, with nothing that lays it out.
+    QTextDocument parsed;
+    parsed.setDefaultFont(into.defaultFont());
+    parsed.setHtml(html);
+    int deepest = 0;
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (const QTextFrame* frame = QTextCursor(block).currentFrame(); frame; frame = frame->parentFrame())
+            depth += qobject_cast<const QTextTable*>(frame) ? 1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    if (deepest <= int(rtf::TableReader::kMaxTableDepth))
+        return std::nullopt;
+    QTextDocument flat;
+    rtf::readRtf(rtf::writeRtf(parsed), flat);
+    return QTextDocumentFragment(&flat);
+}
+
+} // namespace
+
 void TRichEdit::insertFromMimeData(const QMimeData* source)
 {
-    // Rich text with its tables nested no deeper than a file's (the reader's bound).
-    QMimeData bounded;
-    for (const QString& format : source->formats())
-        bounded.setData(format, source->data(format));
-    const int deepest = int(rtf::TableReader::kMaxTableDepth);
-    if (source->hasHtml())
-        bounded.setHtml(flattenDeepTables(source->html(), deepest));  // decoded by its charset, as Qt decodes it
-    const QString qtsOwn = QStringLiteral("application/x-qrichtext"); // always UTF-8
-    if (source->hasFormat(qtsOwn))
-        bounded.setData(qtsOwn, flattenDeepTables(QString::fromUtf8(source->data(qtsOwn)), deepest).toUtf8());
     // One step to undo, the bounds with the paste.
     QTextCursor step = textCursor();
     step.beginEditBlock();
     const int start = step.selectionStart();
-    QTextEdit::insertFromMimeData(&bounded);
+    if (const auto flat = acceptRichText() ? flattenedRichText(*source, *document()) : std::nullopt) {
+        QTextCursor at = textCursor();
+        at.insertFragment(*flat);
+        setTextCursor(at);
+    } else {
+        QTextEdit::insertFromMimeData(source);
+    }
     const int end = textCursor().position();
     for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
          block = block.next())
