@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include <sys/resource.h>
@@ -112,15 +113,23 @@ struct Stalls {
     double busyUntilMs = 0; // on `since`, the end of the last turn that found the program at work
 };
 
+// The CPU the calling thread has used, in ms, to the microsecond (getrusage counts in the scheduler's ticks).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // The event loop's stalls while it runs until it has been idle for `idleMs`: the gaps between two turns of
-// a timer that asks to run every millisecond. A gap of over 2 ms that the program spent mostly on the CPU
-// was work (the text's layout in the background), not the timer's own lateness.
+// a timer that asks to run every millisecond. A gap of over 10 ms that the GUI thread spent mostly on the CPU
+// was work (the text's layout in the background), not the timer's lateness or the caret's blinking.
 Stalls watchStalls(int idleMs, const QElapsedTimer& since)
 {
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
-    double lastCpu = cpuMs();
+    double lastCpu = threadCpuMs();
     Stalls stalls;
     stalls.busyUntilMs = since.nsecsElapsed() / 1e6;
     qint64 busyAt = clock.elapsed();
@@ -129,10 +138,10 @@ Stalls watchStalls(int idleMs, const QElapsedTimer& since)
     lastTurn = steadyMs();
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        const double cpu = cpuMs();
+        const double cpu = threadCpuMs();
         const double gapMs = (now - last) / 1e6;
         stalls.longestMs = std::max(stalls.longestMs, gapMs);
-        if (gapMs > 2 && cpu - lastCpu > gapMs / 2) {
+        if (gapMs > 10 && cpu - lastCpu > gapMs / 2) {
             stalls.busyUntilMs = since.nsecsElapsed() / 1e6;
             busyAt = clock.elapsed();
         }
@@ -140,9 +149,16 @@ Stalls watchStalls(int idleMs, const QElapsedTimer& since)
         lastCpu = cpu;
         lastTurn = steadyMs();
     });
+    // The event loop waits for its events, as the program's does: it spends no CPU of its own while idle.
+    QEventLoop loop;
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if (clock.elapsed() - busyAt >= idleMs)
+            loop.quit();
+    });
     tick.start(1);
-    while (clock.elapsed() - busyAt < idleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    done.start(50);
+    loop.exec();
     lastTurn = 0;
     return stalls;
 }
