@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDropEvent>
@@ -263,6 +265,10 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     // background. Laid out as it fills, a 10 MB file froze the window for seconds.
     QTextDocument* text = document();
     const QSizeF pageSize = text->pageSize();
+    // The bar is shown while the text comes in: were it to come during the layout, Qt would lay the text out
+    // again on a page of unbounded height, and a table taller than 8,388,607 pixels (a cell of 2,000-pixel
+    // characters; Qt lays out a table whole) would never end. It goes again at the end where the text fits.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text->setPageSize(QSizeF(0, 0));
     auto restorePageSize = qScopeGuard([&] { text->setPageSize(pageSize); });
     // The page is as wide as the view, which the bar's coming or going may just have changed: a text
@@ -271,7 +277,9 @@ template <class Fill> void TRichEdit::refill(Fill fill)
         // Moved while nothing is laid out: a cursor left at the end would have the whole text laid out
         // at once to know where it stands.
         moveCursor(QTextCursor::Start);
-        text->setPageSize(QSizeF(viewport()->width(), pageSize.height()));
+        // Bounded, even where Qt had just given the page its unbounded height back: a table taller than
+        // 8,388,607 pixels is laid out whole, and on such a page never ends.
+        text->setPageSize(QSizeF(viewport()->width(), kTallestPage));
         // Set with the caret at the start: the bar's change lays out again what the view shows. Qt gives the
         // page back its unbounded height as the bar comes or goes: bounded again at once, before anything
         // lays the text out on it.
@@ -520,6 +528,8 @@ void boundPastedBlock(const QTextBlock& block)
     if (bounded != format)
         QTextCursor(block).setBlockFormat(bounded);
 
+    // The runs to change, gathered first: a change of format splits and joins the block's fragments.
+    std::vector<std::tuple<int, int, QTextCharFormat>> runs;
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
         const QTextFragment piece = fragment.fragment();
         QTextCharFormat characters = piece.charFormat();
@@ -534,12 +544,14 @@ void boundPastedBlock(const QTextBlock& block)
             characters.setProperty(QTextFormat::FontPixelSize, int(kLargestPastedLength));
             changed = true;
         }
-        if (changed) {
-            QTextCursor run(block);
-            run.setPosition(piece.position());
-            run.setPosition(piece.position() + piece.length(), QTextCursor::KeepAnchor);
-            run.setCharFormat(characters);
-        }
+        if (changed)
+            runs.emplace_back(piece.position(), piece.length(), characters);
+    }
+    for (const auto& [position, length, characters] : runs) {
+        QTextCursor run(block);
+        run.setPosition(position);
+        run.setPosition(position + length, QTextCursor::KeepAnchor);
+        run.setCharFormat(characters);
     }
 }
 
