@@ -17,12 +17,7 @@ cp "$disk/liste.txt" "$before"
 dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true
 
 start_program "$1" "$2"
-xdotool windowfocus --sync "$main_window" 2>/dev/null || true
-below=$(look_at ToolButton1Menu)
-click_control ToolButton1 95 11
-wait_until shows_other_than ToolButton1Menu "$below" || fail "the button's menu did not open"
-xdotool key Down Down Down Return
-fill_file_dialog '^Enregistrer' "$disk/liste.txt" || fail "the save dialog did not open"
+save_installed_list "$disk/liste.txt"
 
 # The error box bears the program's title.
 wait_for_window '^Glyvarin$' >/dev/null || fail "no error box came"

@@ -156,6 +156,19 @@ fill_file_dialog() {
     xdotool key Return
 }
 
+# save_installed_list FILE: chooses "Que voulez-vous Sauver ?" then "Sauve la liste des polices installées" and
+# types FILE into Qt's save dialog. The drop-down button opens its menu on the press; the third item is the
+# installed list. The keys go to the menu once it is drawn.
+save_installed_list() {
+    xdotool windowfocus --sync "$main_window" 2>/dev/null || true
+    local below
+    below=$(look_at ToolButton1Menu)
+    click_control ToolButton1 95 11
+    wait_until shows_other_than ToolButton1Menu "$below" || fail "the button's menu did not open"
+    xdotool key Down Down Down Return
+    fill_file_dialog '^Enregistrer' "$1" || fail "the save dialog did not open"
+}
+
 # load_text FILE: loads FILE into the sample with "Charge un texte", through Qt's file dialog, closes the
 # closing message and waits for the sample window.
 load_text() {

@@ -8,14 +8,7 @@ out_dir=$(mktemp -d)
 saved="$out_dir/polices.txt"
 
 start_program "$1" "$2"
-xdotool windowfocus --sync "$main_window" 2>/dev/null || true
-# The drop-down button opens its menu on the press; the third item is the installed list. The keys go
-# to the menu once it is drawn.
-below=$(look_at ToolButton1Menu)
-click_control ToolButton1 95 11
-wait_until shows_other_than ToolButton1Menu "$below" || fail "the button's menu did not open"
-xdotool key Down Down Down Return
-fill_file_dialog '^Enregistrer' "$saved" || fail "the save dialog did not open"
+save_installed_list "$saved"
 for _ in $(seq 50); do
     [ -s "$saved" ] && break
     sleep 0.1

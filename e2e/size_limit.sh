@@ -9,12 +9,7 @@ out_dir=$(mktemp -d)
 
 ulimit -f 0
 start_program "$1" "$2"
-xdotool windowfocus --sync "$main_window" 2>/dev/null || true
-below=$(look_at ToolButton1Menu)
-click_control ToolButton1 95 11
-wait_until shows_other_than ToolButton1Menu "$below" || fail "the button's menu did not open"
-xdotool key Down Down Down Return
-fill_file_dialog '^Enregistrer' "$out_dir/polices.txt" || fail "the save dialog did not open"
+save_installed_list "$out_dir/polices.txt"
 wait_for_window '^Glyvarin$' >/dev/null || fail "no error box came (the program ended: $(kill -0 "$program_pid" 2>&1 || echo gone))"
 kill -0 "$program_pid" 2>/dev/null || fail "the program was ended by the limit"
 [ -z "$(ls -A "$out_dir")" ] || fail "files were left: $(ls -A "$out_dir")"

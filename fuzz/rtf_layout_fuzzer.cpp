@@ -4,12 +4,10 @@
 // whose layout takes seconds (tables nested deep, say) is a finding, as a crash is.
 #include "platform/controls/rich_edit.h"
 #include "platform/errors/errors.h"
+#include "widget_initialize.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,16 +16,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = QDir::temp().filePath(QStringLiteral("glyvarin-layout-fuzz-%1.rtf").arg(getpid()));
-    static TRichEdit* sample = [] {
-        std::atexit([] { QFile::remove(path); });
-        auto* edit = new TRichEdit(nullptr);
-        edit->setGeometry(0, 26, 697, 660); // the sample window's text
-        edit->setFontName(QStringLiteral("Arial"));
-        edit->setFontHeight(-15);
-        edit->setPlainTextMode(false);
-        edit->show();
-        return edit;
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("glyvarin-layout-fuzz-%1.rtf").arg(getpid()));
+        std::atexit(
+            [] { QFile::remove(QDir::temp().filePath(QStringLiteral("glyvarin-layout-fuzz-%1.rtf").arg(getpid()))); });
+        return file;
     }();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -35,16 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     file.close();
 
+    TRichEdit& sample = SampleControl();
+    sample.setPlainTextMode(false);
     try {
-        sample->LoadFromFile(path);
+        sample.LoadFromFile(path);
     } catch (const EPlatformError&) {
         return 0; // neither RTF nor text: the sample says so and keeps what it had
     }
-    const QSizeF whole = sample->document()->documentLayout()->documentSize();
-    if (!(whole.width() >= 0 && whole.height() >= 0))
-        std::abort();
-    static QImage page(sample->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&page);
-    sample->viewport()->render(&painter);
+    LayOutWholeAndPaint(sample);
     return 0;
 }
