@@ -249,7 +249,7 @@ void TRichEdit::Clear()
 {
     // The paragraphs and layouts of a long text are many small blocks, which the C library keeps for
     // the program once freed: given back, the memory is what it was before the text came.
-    const bool wasLong = document()->characterCount() > 1'000'000;
+    const bool wasLong = document()->characterCount() > kLongText;
     clear();
     if (wasLong)
         ReturnFreeMemory();
@@ -302,8 +302,8 @@ template <class Fill> void TRichEdit::refill(Fill fill)
     restorePageSize.dismiss();
     // A text of this length stands taller than any window; its bar is kept from the start (see the
     // constructor).
-    constexpr int kLongText = 100'000;
-    layOut(text->characterCount() > kLongText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    constexpr int kTextTallerThanAnyWindow = 100'000;
+    layOut(text->characterCount() > kTextTallerThanAnyWindow ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
 }
 
 void TRichEdit::LoadFromFile(const QString& path, TextEncoding requested, TextEncoding withoutMark)

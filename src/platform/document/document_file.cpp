@@ -157,8 +157,6 @@ bool holdsText(QByteArrayView bytes, TextEncoding encoding)
 // line break, the paragraph marked as one whose line breaks are the file's line ends: Qt keeps some 430 bytes of
 // layout for each paragraph it lays out, and a 60 MB file of 1.1 million lines took 760 MB, and two seconds to fill.
 constexpr qsizetype kLinesPerParagraph = 1000;
-// From this length on (in characters).
-constexpr qsizetype kLongText = 1024 * 1024;
 
 void setDocumentText(QTextDocument& document, QString text)
 {

@@ -17,10 +17,17 @@ class QTextDocument;
 // hundreds of megabytes would exhaust memory as a document.
 constexpr qint64 kLargestDocumentFile = 100 * 1024 * 1024;
 
+// From this many characters on a text is long: a plain text's lines are held in paragraphs of many lines
+// (see loadDocumentFile), and clearing it gives its memory back to the system.
+constexpr qsizetype kLongText = 1024 * 1024;
+
 // Replaces the whole content of `document` with the file at `path` and returns the encoding used,
 // which becomes the sample encoding.
 // - plainText: the bytes are decoded as text; every CR LF, lone CR and lone LF ends a paragraph and
-//   all text takes the document's default format.
+//   all text takes the document's default format. A text of kLongText characters or more (with no line
+//   break U+2028 of its own) is held in paragraphs of 1,000 lines, each line ended inside its paragraph
+//   by a line break, the paragraph marked by kJoinsLinesProperty: saves and copies give its lines as
+//   paragraphs.
 // - otherwise the bytes are read as RTF; bytes that are not RTF are read again as plain text, and
 //   when they are not text either (a NUL byte in a narrow encoding, an odd number of bytes in
 //   UTF-16) the load fails with "Erreur au chargement du flux".
