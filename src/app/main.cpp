@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     Form1->show();
     whenFirstPainted(Form1, [] {
         setApplicationIcon();
-        // What the start-up needed and freed (fontconfig's list of every face, above all) goes back.
+        // What the start-up needed and freed goes back.
+        DropUnclaimedQtsFontList();
         ReturnFreeMemory();
     });
     // Loaded once the window has shown and filled its lists, as a search would load them.

@@ -84,22 +84,13 @@ QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
     return first;
 }
 
-using Configuration = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
-
-// Every face fontconfig knows, installed first, then registered for the run, in fontconfig's order: what
-// FcFontList lists for an empty pattern, read in place. FcFontList copies each face's values, some
-// 150,000 small blocks at 10,000 families, freed again at once, from the heap Qt fills its own font
-// database from at the same moment on the main thread, which then waits for the heap's lock.
-template <typename Visit> void forEveryFace(Visit visit)
+// The faces of one of a configuration's sets, in fontconfig's order, read in place: FcFontList would copy
+// each face's values, some 150,000 small blocks at 10,000 families, freed again at once.
+template <typename Visit> void forEveryFace(FcConfig* configuration, FcSetName which, Visit visit)
 {
-    const Configuration configuration(FcConfigReference(nullptr), &FcConfigDestroy);
-    if (!configuration)
-        return;
-    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
-        const FcFontSet* set = FcConfigGetFonts(configuration.get(), which);
-        for (int i = 0; set && i < set->nfont; ++i)
-            visit(set->fonts[i]);
-    }
+    const FcFontSet* set = configuration ? FcConfigGetFonts(configuration, which) : nullptr;
+    for (int i = 0; set && i < set->nfont; ++i)
+        visit(set->fonts[i]);
 }
 
 } // namespace
@@ -115,7 +106,14 @@ void FaceListing::startReading()
     // too: two threads starting at once each load one, and one is thrown away.
     FcInit();
     try {
-        m_readAhead = std::async(std::launch::async, &FaceListing::gather);
+        // Only the installed faces: the set of those registered for the run grows on this thread
+        // (QFontDatabase::addApplicationFont) and is read here, at the first need. The configuration is held
+        // so that its installed set stays as it was read, whatever fontconfig loads meanwhile.
+        m_readAhead = std::async(std::launch::async, [] {
+            ReadAhead ahead{Configuration(FcConfigReference(nullptr), &FcConfigDestroy), {}};
+            gather(ahead.configuration.get(), FcSetSystem, ahead.gathered);
+            return ahead;
+        });
     } catch (const std::system_error&) {
         // No thread to be had (the system's limit reached): read at the first need.
     }
@@ -240,14 +238,13 @@ QString FaceListing::installedFamily(const QString& requested)
 // nearest to what Qt picks for a family asked by name: for each family, the first of its nearest faces in
 // fontconfig's order, and for the families where several are equally near, all of those, in that order.
 // Reads nothing of Qt's: it may run on any thread.
-FaceListing::Gathered FaceListing::gather()
+void FaceListing::gather(FcConfig* configuration, FcSetName which, Gathered& gathered)
 {
-    Gathered gathered;
     // The few foundries and styles there are, each held once, shared by the faces that bear them.
     QSet<QByteArray> foundries;
     QSet<QString> styles;
     const auto shared = [](auto& kept, const auto& value) { return *kept.insert(value); };
-    forEveryFace([&](FcPattern* face) {
+    forEveryFace(configuration, which, [&](FcPattern* face) {
         FcChar8* file = nullptr;
         FcBool scalable = FcFalse;
         if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
@@ -291,7 +288,6 @@ FaceListing::Gathered FaceListing::gather()
             }
         }
     });
-    return gathered;
 }
 
 std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>& twins)
@@ -319,7 +315,16 @@ std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>
 
 FaceListing::Files FaceListing::readFiles()
 {
-    Gathered gathered = m_readAhead.valid() ? m_readAhead.get() : gather();
+    const Configuration configuration(FcConfigReference(nullptr), &FcConfigDestroy);
+    Gathered gathered;
+    if (m_readAhead.valid()) {
+        ReadAhead ahead = m_readAhead.get();
+        if (ahead.configuration.get() == configuration.get())
+            gathered = std::move(ahead.gathered);
+    }
+    if (gathered.nearest.isEmpty())
+        gather(configuration.get(), FcSetSystem, gathered);
+    gather(configuration.get(), FcSetApplication, gathered);
     if (gathered.ties.isEmpty())
         return std::move(gathered.nearest);
     // Between two faces equally near, Qt takes the first in its own order of the family's foundries and

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
 #include <future>
+#include <memory>
 #include <optional>
 
 #include "platform/faces/face_types.h"
@@ -89,7 +92,14 @@ private:
         Files nearest;
         QHash<QString, QList<Tied>> ties; // by case-folded family name
     };
-    static Gathered gather();
+    // Adds the faces of one of the configuration's sets.
+    static void gather(FcConfig* configuration, FcSetName which, Gathered& gathered);
+    using Configuration = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
+    // The installed faces, read on a thread of their own, and the configuration they are of, held.
+    struct ReadAhead {
+        Configuration configuration;
+        Gathered gathered;
+    };
     // Among faces of a family, of one foundry and style, the one whose `head` table (which holds a sum
     // of the whole file; Type 1 faces have none) is that of the face Qt draws for the family asked by
     // name; none when the tables do not tell the faces apart, or none is Qt's.
@@ -116,7 +126,7 @@ private:
     // installed family that stands for them: aliases, faces registered for the run, missing names.
     QHash<QString, QString> m_standIns;
     std::optional<Files> m_files;
-    std::future<Gathered> m_readAhead; // fontconfig's list being read (startReading)
+    std::future<ReadAhead> m_readAhead; // fontconfig's list being read (startReading)
     quint64 m_revision = 0;
 };
 

@@ -1,21 +1,26 @@
 // Qt asks fontconfig for the rendering settings of each face it makes a font engine for (hinting,
 // antialiasing, sub-pixel order, LCD filter): FcFontMatch on a pattern that names the face's file and
-// index. fontconfig answers by scoring every installed face against that pattern, 4 to 8 ms at 10,000
-// families, for each new family the sample, a label or a style needs. A face's file comes first in
+// index. fontconfig answers by scoring every installed face against that pattern, for each new family the
+// sample, a label or a style needs: a cost that grows with every face installed. A face's file comes first in
 // fontconfig's order of what counts in a match (an equal file scores 0, any other file more), so the
 // best face is always among the faces of that file, and fontconfig's choice among them depends only on
 // them and on their order. This FcFontMatch, which the program's binary puts before fontconfig's for every
 // library the program loads, scores those faces alone, with fontconfig's own FcFontSetMatch; a pattern
-// that names no file, or a file no face has, goes to fontconfig's FcFontMatch.
+// that names no file, or a file no face has, goes to fontconfig's FcFontMatch. That order of fontconfig's is
+// its own, not a promise: the faces alone are scored only on the versions proven (FontconfigPatchEngaged),
+// and any failure on the way gives the call to fontconfig's FcFontMatch.
 
 #include "platform/faces/face_match.h"
 
 #include <dlfcn.h>
 
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/faces/fontconfig_patches.h"
 
 namespace {
 
@@ -60,6 +65,16 @@ private:
     void index(FcConfig* config, FcFontSet* set)
     {
         release();
+        try {
+            fill(config, set);
+        } catch (...) {
+            release(); // never half an index
+            throw;
+        }
+    }
+
+    void fill(FcConfig* config, FcFontSet* set)
+    {
         // Held so that the file names the index points into outlive any change of configuration.
         m_config = FcConfigReference(config);
         m_set = set;
@@ -154,16 +169,20 @@ FcPattern* FontconfigsOwnMatch(FcConfig* config, FcPattern* pattern, FcResult* r
     return next(config, pattern, result);
 }
 
-extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) noexcept
 {
-    if (!nextMatch()) {
-        *result = FcResultNoMatch;
-        return nullptr;
+    if (FontconfigPatchEngaged(FontconfigPatch::FaceMatch) && nextMatch()) {
+        try {
+            const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> current(FcConfigReference(config),
+                                                                                &FcConfigDestroy);
+            if (current) {
+                ThrowIfFontconfigPatchFailureAsked(FontconfigPatch::FaceMatch);
+                if (FcPattern* best = matchAmongFacesOfFile(current.get(), pattern, result))
+                    return best;
+            }
+        } catch (...) {
+            RecordFontconfigPatchFallback(FontconfigPatch::FaceMatch);
+        }
     }
-    FcConfig* current = FcConfigReference(config);
-    if (!current)
-        return FontconfigsOwnMatch(config, pattern, result);
-    FcPattern* best = matchAmongFacesOfFile(current, pattern, result);
-    FcConfigDestroy(current);
-    return best ? best : FontconfigsOwnMatch(config, pattern, result);
+    return FontconfigsOwnMatch(config, pattern, result);
 }

@@ -41,11 +41,14 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/faces/fontconfig_patches.h"
 
 namespace {
 
@@ -196,6 +199,17 @@ public:
     void index(FcConfig* config, FcFontSet* installed, FcFontSet* registered)
     {
         release();
+        try {
+            fill(config, installed, registered);
+        } catch (...) {
+            release(); // never half an index
+            throw;
+        }
+    }
+
+private:
+    void fill(FcConfig* config, FcFontSet* installed, FcFontSet* registered)
+    {
         m_config = FcConfigReference(config);
         m_installed = installed;
         m_installedCount = count(installed);
@@ -235,6 +249,7 @@ public:
         }
     }
 
+public:
     const Face* find(FcPattern* face) const
     {
         const auto found = m_faces.find(face);
@@ -406,10 +421,7 @@ void leaveOutUnreachedFamilies(FcFontSet* sorted, FcPattern* asked, int headLeng
 
 bool isQtsFallbackQuestion(const void* caller, FcBool trim, FcCharSet** coverage)
 {
-    if (trim || coverage)
-        return false;
-    static const bool qt64 = std::strncmp(qVersion(), "6.4.", 4) == 0;
-    if (!qt64)
+    if (trim || coverage || !FontconfigPatchEngaged(FontconfigPatch::FallbackSort))
         return false;
     Dl_info where{};
     if (!dladdr(caller, &where) || !where.dli_fname)
@@ -422,24 +434,29 @@ bool isQtsFallbackQuestion(const void* caller, FcBool trim, FcCharSet** coverage
 
 FcFontSet* SortForQtsFallbackFamilies(FcConfig* config, FcPattern* pattern, const char* askedFamily, FcResult* result)
 {
-    FcConfig* current = FcConfigReference(config);
+    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> current(FcConfigReference(config), &FcConfigDestroy);
     if (!current)
         return FontconfigsOwnSort(config, pattern, FcFalse, nullptr, result);
-    FcFontSet* sorted = FontconfigsOwnSort(current, pattern, FcFalse, nullptr, result);
-    if (sorted && !mayAskForScriptShapedByTables(pattern)) {
+    FcFontSet* sorted = FontconfigsOwnSort(current.get(), pattern, FcFalse, nullptr, result);
+    if (!sorted || mayAskForScriptShapedByTables(pattern))
+        return sorted;
+    try {
+        ThrowIfFontconfigPatchFailureAsked(FontconfigPatch::FallbackSort);
         static std::mutex guard;
         // Never destroyed: fontconfig's configuration may be gone by the time static objects are.
         static auto* const families = new FamilyWritingSystems;
         const std::lock_guard<std::mutex> lock(guard);
-        FcFontSet* installed = FcConfigGetFonts(current, FcSetSystem);
-        FcFontSet* registered = FcConfigGetFonts(current, FcSetApplication);
-        if (!families->isFor(current, installed, registered))
-            families->index(current, installed, registered);
+        FcFontSet* installed = FcConfigGetFonts(current.get(), FcSetSystem);
+        FcFontSet* registered = FcConfigGetFonts(current.get(), FcSetApplication);
+        if (!families->isFor(current.get(), installed, registered))
+            families->index(current.get(), installed, registered);
         const bool mayBeQtsFamily = !askedFamily || families->mayBeQtsFamily(askedFamily);
         leaveOutUnreachedFamilies(sorted, pattern, mayBeQtsFamily ? kFallbackFamiliesMerged : kFallbackFamiliesTried,
                                   *families);
+    } catch (...) {
+        // The sort is left whole, as fontconfig made it: nothing is left out before every decision is taken.
+        RecordFontconfigPatchFallback(FontconfigPatch::FallbackSort);
     }
-    FcConfigDestroy(current);
     return sorted;
 }
 
@@ -459,23 +476,33 @@ FcBool FontconfigsOwnSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKin
     return next ? next(config, pattern, kind) : FcFalse;
 }
 
-extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind)
+extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind) noexcept
 {
-    if (kind == FcMatchPattern && pattern) {
-        FcChar8* family = nullptr;
-        lastAsked.pattern = pattern;
-        lastAsked.named = FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family;
-        lastAsked.family.assign(lastAsked.named ? reinterpret_cast<const char*>(family) : "");
+    if (kind == FcMatchPattern && pattern && FontconfigPatchEngaged(FontconfigPatch::FallbackSort)) {
+        try {
+            FcChar8* family = nullptr;
+            lastAsked.pattern = pattern;
+            lastAsked.named = FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch && family;
+            lastAsked.family.assign(lastAsked.named ? reinterpret_cast<const char*>(family) : "");
+        } catch (...) {
+            lastAsked = AskedFamily{}; // the sort then keeps the head a family of Qt's has
+            RecordFontconfigPatchFallback(FontconfigPatch::FallbackSort);
+        }
     }
     return FontconfigsOwnSubstitute(config, pattern, kind);
 }
 
 extern "C" FcFontSet* FcFontSort(FcConfig* config, FcPattern* pattern, FcBool trim, FcCharSet** coverage,
-                                 FcResult* result)
+                                 FcResult* result) noexcept
 {
     if (!isQtsFallbackQuestion(__builtin_return_address(0), trim, coverage))
         return FontconfigsOwnSort(config, pattern, trim, coverage, result);
-    const AskedFamily asked = lastAsked.pattern == pattern ? std::move(lastAsked) : AskedFamily{};
-    lastAsked = AskedFamily{};
-    return SortForQtsFallbackFamilies(config, pattern, asked.named ? asked.family.c_str() : nullptr, result);
+    try {
+        const AskedFamily asked = lastAsked.pattern == pattern ? std::move(lastAsked) : AskedFamily{};
+        lastAsked = AskedFamily{};
+        return SortForQtsFallbackFamilies(config, pattern, asked.named ? asked.family.c_str() : nullptr, result);
+    } catch (...) {
+        RecordFontconfigPatchFallback(FontconfigPatch::FallbackSort);
+        return FontconfigsOwnSort(config, pattern, trim, coverage, result);
+    }
 }

@@ -1,105 +1,182 @@
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <dlfcn.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/faces/face_list.h"
+#include "platform/faces/fontconfig_patches.h"
 #include "support/test_program.h"
 
 namespace {
 
+using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using Objects = std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)>;
 using Set = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
 
-std::string described(FcPattern* pattern)
+// What Qt asks to fill its font database: every face (from Qt 6.5 on, every face but variable ones), with the
+// values it reads.
+Pattern qtsPattern()
 {
-    FcChar8* text = FcNameUnparse(pattern);
-    const std::string description = text ? reinterpret_cast<const char*>(text) : "?";
-    FcStrFree(text);
-    return description;
+    Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    FcPatternAddBool(pattern.get(), FC_VARIABLE, FcFalse);
+#endif
+    return pattern;
 }
 
-// Whether both faces have the same values, in the same order, of each object in `objects`. (FcPatternEqualSubset
-// cannot read a face in fontconfig's caches.)
-bool sameValues(FcPattern* a, FcPattern* b, FcObjectSet* objects)
+Objects qtsValues()
 {
-    for (int o = 0; o < objects->nobject; ++o) {
-        FcValue inA, inB;
-        for (int i = 0;; ++i) {
-            const bool hasA = FcPatternGet(a, objects->objects[o], i, &inA) == FcResultMatch;
-            const bool hasB = FcPatternGet(b, objects->objects[o], i, &inB) == FcResultMatch;
-            if (hasA != hasB || (hasA && !FcValueEqual(inA, inB)))
-                return false;
-            if (!hasA)
-                break;
-        }
+    return Objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX, FC_LANG,
+                                    FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH, FC_FAMILYLANG,
+                                    FC_CAPABILITY, nullptr),
+                   &FcObjectSetDestroy);
+}
+
+std::vector<std::string> described(const FcFontSet* set)
+{
+    std::vector<std::string> faces;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* text = FcNameUnparse(set->fonts[i]);
+        faces.emplace_back(text ? reinterpret_cast<const char*>(text) : "?");
+        FcStrFree(text);
     }
-    return true;
+    return faces;
 }
 
-// The program's FcFontList and fontconfig's own list the same faces with the same values, in one order; of each
-// face, the values in `compared` when given, else all.
-void expectFontconfigsList(const char* pattern, FcObjectSet* objects, FcObjectSet* compared = nullptr)
+// A fontconfig configuration of its own, over a folder holding the given test fonts, with its caches in the
+// folder too, already written: a configuration made from it reads them mapped from the files, as fontconfig
+// reads the caches of the installed fonts.
+class OwnFonts {
+public:
+    explicit OwnFonts(const QStringList& fonts)
+    {
+        QDir(m_dir.path()).mkdir(QStringLiteral("fonts"));
+        for (const QString& font : fonts)
+            QFile::copy(testsupport::testFontsFolder() + QLatin1Char('/') + font,
+                        m_dir.filePath(QStringLiteral("fonts/") + font));
+        QFile conf(m_dir.filePath(QStringLiteral("fonts.conf")));
+        conf.open(QIODevice::WriteOnly);
+        conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir><cachedir>%2</cachedir>"
+                                  "</fontconfig>\n")
+                       .arg(m_dir.filePath(QStringLiteral("fonts")), m_dir.filePath(QStringLiteral("cache")))
+                       .toUtf8());
+        conf.close();
+        make(); // writes the caches
+    }
+
+    // A new configuration of those fonts; null when fontconfig cannot make it.
+    Config make() const
+    {
+        Config config(FcConfigCreate(), &FcConfigDestroy);
+        const QByteArray file = QFile::encodeName(m_dir.filePath(QStringLiteral("fonts.conf")));
+        if (!config ||
+            !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.constData()), FcTrue) ||
+            !FcConfigBuildFonts(config.get()))
+            return Config(nullptr, &FcConfigDestroy);
+        return config;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Makes `config` fontconfig's current configuration, held by fontconfig alone.
+void makeCurrent(Config config)
 {
-    const Pattern asked(FcNameParse(reinterpret_cast<const FcChar8*>(pattern)), &FcPatternDestroy);
-    ASSERT_TRUE(asked);
-    const Set ours(FcFontList(nullptr, asked.get(), objects), &FcFontSetDestroy);
-    const Set theirs(FontconfigsOwnList(nullptr, asked.get(), objects), &FcFontSetDestroy);
-    ASSERT_TRUE(ours && theirs) << pattern;
-    ASSERT_EQ(ours->nfont, theirs->nfont) << pattern;
-    EXPECT_GT(ours->nfont, 0) << pattern;
-    for (int i = 0; i < ours->nfont; ++i)
-        EXPECT_TRUE(compared ? sameValues(ours->fonts[i], theirs->fonts[i], compared)
-                             : FcPatternEqual(ours->fonts[i], theirs->fonts[i]))
-            << pattern << ": " << described(ours->fonts[i]) << "\nfontconfig: " << described(theirs->fonts[i]);
+    ASSERT_TRUE(config);
+    ASSERT_TRUE(FcConfigSetCurrent(config.get()));
 }
 
 } // namespace
 
-// Qt's libraries, which fill Qt's font database from a list of every face, reach the program's FcFontList.
+// Qt's libraries, which fill Qt's font database from a list of every face, reach the program's FcFontList, and
+// free their lists through the program's FcFontSetDestroy.
 TEST(FontList, IsTheOneEveryLibraryOfTheProgramCalls)
 {
     void* const list = dlsym(RTLD_DEFAULT, "FcFontList");
     EXPECT_EQ(list, reinterpret_cast<void*>(&FcFontList));
     EXPECT_NE(list, dlsym(RTLD_NEXT, "FcFontList"));
-    // And frees its lists, Qt's among them, itself.
     void* const destroy = dlsym(RTLD_DEFAULT, "FcFontSetDestroy");
     EXPECT_EQ(destroy, reinterpret_cast<void*>(&FcFontSetDestroy));
     EXPECT_NE(destroy, dlsym(RTLD_NEXT, "FcFontSetDestroy"));
 }
 
-// Every list, Qt's made ahead among them, is what fontconfig lists when asked.
-TEST(FontList, ListsWhatFontconfigLists)
+// Qt's list, made ahead or not, is fontconfig's list: the same faces with the same values, in one order, each
+// a pattern of the caller's own, which stays whole when fontconfig's configuration changes under it and the
+// configuration it was made from is gone (its caches unmapped).
+TEST(FontList, QtsListIsFontconfigsAndOutlivesItsConfiguration)
 {
-    PrepareQtsFontList();
-    // What Qt asks to fill its font database: every face, with the values it reads.
-    const Objects qts(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX, FC_LANG,
-                                       FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH, FC_FAMILYLANG,
-                                       FC_CAPABILITY, nullptr),
-                      &FcObjectSetDestroy);
-    // What Qt reads of each face: those values, and whether it is drawn antialiased, which Qt takes as so when the
-    // list does not say.
-    const Objects qtsReads(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_SPACING, FC_FILE, FC_INDEX,
-                                            FC_LANG, FC_CHARSET, FC_FOUNDRY, FC_SCALABLE, FC_PIXEL_SIZE, FC_WIDTH,
-                                            FC_FAMILYLANG, FC_CAPABILITY, FC_ANTIALIAS, nullptr),
-                           &FcObjectSetDestroy);
-    const Objects files(FcObjectSetBuild(FC_FILE, nullptr), &FcObjectSetDestroy);
-    ASSERT_TRUE(qts && qtsReads && files);
-    // The first, made ahead, reads some faces in place in fontconfig's caches.
-    expectFontconfigsList("", qts.get(), qtsReads.get());
-    expectFontconfigsList("", qts.get());
-    expectFontconfigsList("DejaVu Sans", files.get());
+    const OwnFonts fonts({QStringLiteral("glyvarin-test-sans.ttf"), QStringLiteral("glyvarin-test-serif.ttf"),
+                          QStringLiteral("glyvarin-test-mono.ttf")});
+    const OwnFonts others({QStringLiteral("glyvarin-test-sans.ttf")});
+    makeCurrent(fonts.make());
+    const Pattern pattern = qtsPattern();
+    const Objects values = qtsValues();
+    const Set theirs(FontconfigsOwnList(nullptr, pattern.get(), values.get()), &FcFontSetDestroy);
+    ASSERT_TRUE(theirs);
+    ASSERT_EQ(theirs->nfont, 3);
+    const std::vector<std::string> expected = described(theirs.get());
 
-    // With a font registered for the run, listed as fontconfig lists it.
-    const int registered =
-        QFontDatabase::addApplicationFont(testsupport::testFontsFolder() + QStringLiteral("/glyvarin-test-sans.ttf"));
-    ASSERT_GE(registered, 0);
-    expectFontconfigsList("Glyvarin Test Sans", files.get());
-    expectFontconfigsList("", qts.get());
-    QFontDatabase::removeApplicationFont(registered);
+    PrepareQtsFontList();
+    Set ours(FcFontList(nullptr, pattern.get(), values.get()), &FcFontSetDestroy);
+    ASSERT_TRUE(ours);
+    ASSERT_EQ(ours->nfont, theirs->nfont);
+    for (int i = 0; i < ours->nfont; ++i)
+        EXPECT_TRUE(FcPatternEqual(ours->fonts[i], theirs->fonts[i])) << expected[size_t(i)];
+
+    makeCurrent(others.make());
+    EXPECT_EQ(described(ours.get()), expected);
+    // The caller's own: it may change them.
+    EXPECT_TRUE(FcPatternDel(ours->fonts[0], FC_CHARSET));
+    ours.reset();
+    EXPECT_EQ(FontconfigPatchFallbacks(FontconfigPatch::QtsList), 0);
+}
+
+// A list made ahead for a configuration that is no longer fontconfig's is not handed over: Qt gets the list of
+// the fonts of now.
+TEST(FontList, QtAskingAfterTheConfigurationChangedGetsTheFontsOfNow)
+{
+    const OwnFonts before({QStringLiteral("glyvarin-test-sans.ttf")});
+    const OwnFonts now({QStringLiteral("glyvarin-test-serif.ttf"), QStringLiteral("glyvarin-test-mono.ttf")});
+    makeCurrent(before.make());
+    PrepareQtsFontList();
+    makeCurrent(now.make());
+    const Pattern pattern = qtsPattern();
+    const Objects values = qtsValues();
+    const Set ours(FcFontList(nullptr, pattern.get(), values.get()), &FcFontSetDestroy);
+    const Set theirs(FontconfigsOwnList(nullptr, pattern.get(), values.get()), &FcFontSetDestroy);
+    ASSERT_TRUE(ours && theirs);
+    EXPECT_EQ(ours->nfont, 2);
+    EXPECT_EQ(described(ours.get()), described(theirs.get()));
+    // What was made ahead and never claimed is freed, and the next start may make one again.
+    DropUnclaimedQtsFontList();
+}
+
+// Where the list cannot be made ahead (no thread, no memory), Qt gets fontconfig's list made on its own thread,
+// and the failure is counted; with the patches switched off, nothing of them runs.
+TEST(FontList, AFailureToPrepareGivesFontconfigsListAndIsCounted)
+{
+    const OwnFonts fonts({QStringLiteral("glyvarin-test-sans.ttf"), QStringLiteral("glyvarin-test-serif.ttf")});
+    makeCurrent(fonts.make());
+    FailNextFontconfigPatchCall(FontconfigPatch::QtsList);
+    PrepareQtsFontList();
+    const Pattern pattern = qtsPattern();
+    const Objects values = qtsValues();
+    const Set ours(FcFontList(nullptr, pattern.get(), values.get()), &FcFontSetDestroy);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->nfont, 2);
+    const bool engaged = FontconfigPatchEngaged(FontconfigPatch::QtsList);
+    EXPECT_EQ(FontconfigPatchFallbacks(FontconfigPatch::QtsList), engaged ? 1 : 0);
+    if (qgetenv("GLYVARIN_NO_FONTCONFIG_PATCHES") == "1") {
+        EXPECT_FALSE(engaged);
+    }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/faces/face_match.h"
+#include "platform/faces/fontconfig_patches.h"
 #include "support/test_program.h"
 
 namespace {
@@ -106,6 +107,22 @@ TEST(FontMatch, AnswersEveryInstalledFaceAsFontconfigDoes)
 }
 
 // The faces of a collection share a file: fontconfig's choice among them (by index, by family) is kept.
+// A failure inside (no memory) gives fontconfig's own answer, and is counted.
+TEST(FontMatch, AFailureGivesFontconfigsAnswerAndIsCounted)
+{
+    FcFontSet* installed = FcConfigGetFonts(nullptr, FcSetSystem);
+    ASSERT_TRUE(installed && installed->nfont > 0);
+    FcPattern* face = installed->fonts[0];
+    const Pattern question =
+        qtsQuestion(nullptr, stringOf(face, FC_FAMILY), stringOf(face, FC_FILE), indexOf(face), 20);
+    const bool engaged = FontconfigPatchEngaged(FontconfigPatch::FaceMatch);
+    FailNextFontconfigPatchCall(FontconfigPatch::FaceMatch);
+    expectFontconfigsAnswer(nullptr, question.get());
+    EXPECT_EQ(FontconfigPatchFallbacks(FontconfigPatch::FaceMatch), engaged ? 1 : 0);
+    expectFontconfigsAnswer(nullptr, question.get());
+    EXPECT_EQ(FontconfigPatchFallbacks(FontconfigPatch::FaceMatch), engaged ? 1 : 0);
+}
+
 TEST(FontMatch, AnswersTheFacesOfACollectionAsFontconfigDoes)
 {
     const QString formats = testsupport::testFontsFolder() + QStringLiteral("/formats");

@@ -16,6 +16,7 @@
 
 #include "copy_sets.h"
 #include "platform/faces/face_sort.h"
+#include "platform/faces/fontconfig_patches.h"
 
 namespace {
 
@@ -199,6 +200,25 @@ TEST(FontSort, LeavesOutOnlyFamiliesQtDoesNotReach)
         const auto [all, kept] = listsFor(config.get(), family, "hi");
         EXPECT_EQ(kept, all) << family;
     }
+}
+
+// A failure while the list is shortened (no memory) gives Qt fontconfig's whole list, and is counted; the
+// failure leaves nothing behind, and the next list is shortened again.
+TEST(FontSort, AFailureGivesFontconfigsWholeListAndIsCounted)
+{
+    ASSERT_TRUE(fallbackFonts().made()) << "needs " << kSourceFace << " (fonts-lyx)";
+    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), &FcConfigDestroy);
+    ASSERT_TRUE(FcConfigParseAndLoad(
+        config.get(), reinterpret_cast<const FcChar8*>(fallbackFonts().configurationFile().toUtf8().constData()),
+        FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config.get()));
+
+    FailNextFontconfigPatchCall(FontconfigPatch::FallbackSort);
+    const auto [all, kept] = listsFor(config.get(), "DejaVu Serif", "en");
+    EXPECT_EQ(kept, all);
+    EXPECT_EQ(FontconfigPatchFallbacks(FontconfigPatch::FallbackSort), 1);
+    const auto [again, shortened] = listsFor(config.get(), "DejaVu Serif", "en");
+    EXPECT_LT(shortened.size(), again.size() / 2);
 }
 
 // What Qt draws with the shorter lists is what it draws with fontconfig's whole sort: for families installed and

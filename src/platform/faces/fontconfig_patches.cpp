@@ -1,0 +1,78 @@
+#include "platform/faces/fontconfig_patches.h"
+
+#include <QtGlobal>
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kPatches = 3;
+
+int indexOf(FontconfigPatch patch)
+{
+    return static_cast<int>(patch);
+}
+
+// The versions each patch was proven on, by its tests and the whole suite, and measured on: Qt's, as
+// qVersion() gives it, with fontconfig's, as FcGetVersion() does.
+struct Proven {
+    const char* qt;
+    int fontconfig;
+};
+
+constexpr Proven kProvenOn[] = {{"6.4.2", 21401}};
+
+bool onProvenVersions()
+{
+    const char* const qt = qVersion();
+    const int fontconfig = FcGetVersion();
+    for (const Proven& proven : kProvenOn) {
+        if (qt && std::strcmp(qt, proven.qt) == 0 && fontconfig == proven.fontconfig)
+            return true;
+    }
+    return false;
+}
+
+bool switchedOff()
+{
+    const char* const off = std::getenv("GLYVARIN_NO_FONTCONFIG_PATCHES");
+    return off && *off && std::strcmp(off, "0") != 0;
+}
+
+std::array<std::atomic<int>, kPatches> fallbacks{};
+std::array<std::atomic<bool>, kPatches> failureAsked{};
+
+} // namespace
+
+bool FontconfigPatchEngaged(FontconfigPatch patch) noexcept
+{
+    static const bool engaged = !switchedOff() && onProvenVersions();
+    return engaged && indexOf(patch) < kPatches;
+}
+
+int FontconfigPatchFallbacks(FontconfigPatch patch) noexcept
+{
+    return fallbacks[std::size_t(indexOf(patch))].load();
+}
+
+void RecordFontconfigPatchFallback(FontconfigPatch patch) noexcept
+{
+    ++fallbacks[std::size_t(indexOf(patch))];
+}
+
+void FailNextFontconfigPatchCall(FontconfigPatch patch) noexcept
+{
+    failureAsked[std::size_t(indexOf(patch))] = true;
+}
+
+void ThrowIfFontconfigPatchFailureAsked(FontconfigPatch patch)
+{
+    if (failureAsked[std::size_t(indexOf(patch))].exchange(false))
+        throw std::bad_alloc();
+}
