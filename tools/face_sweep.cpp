@@ -18,15 +18,25 @@
 //
 // The row is as high as the list makes it at start, "ÂÇ" measured in the application's face at the size;
 // the entry is drawn as the list draws it, with its top-left corner one pixel into the row.
+//
+// Qt's drawings are made by a second run of the sweep, with the program's own fontconfig functions switched
+// off (GLYVARIN_NO_FONTCONFIG_PATCHES=1), so that a difference they would make between the program and Qt
+// shows; that run sends each drawing back on its standard output.
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/services/application.h"
 #include "platform/controls/canvas.h"
@@ -57,6 +67,14 @@ double inkOf(const QImage& image, int top, int bottom)
     return sum / 255;
 }
 
+// A drawing and its ink, inside the row and around it.
+Drawing measured(const QImage& image, int rowTop, int rowHeight)
+{
+    Drawing drawing{image, inkOf(image, rowTop, rowTop + rowHeight), 0};
+    drawing.outside = inkOf(image, 0, rowTop) + inkOf(image, rowTop + rowHeight, image.height());
+    return drawing;
+}
+
 // The entry drawn as the installed list draws it, in a picture with room above and below its row.
 Drawing drawEntry(TCanvas& canvas, const QString& family, int size, int rowHeight)
 {
@@ -76,9 +94,7 @@ Drawing drawEntry(TCanvas& canvas, const QString& family, int size, int rowHeigh
     canvas.TextOut(row.left() + 1, row.top() + 1, family);
     canvas.endPaint();
     painter.end();
-    Drawing drawing{image, inkOf(image, row.top(), row.bottom() + 1), 0};
-    drawing.outside = inkOf(image, 0, row.top()) + inkOf(image, row.bottom() + 1, image.height());
-    return drawing;
+    return measured(image, row.top(), rowHeight);
 }
 
 // Whether the entry, painted by a list box after its neighbours (the application's face's name above and
@@ -192,6 +208,87 @@ void writePicture(const QString& folder, const QString& family, int size, const 
     both.save(QDir(folder).filePath(name));
 }
 
+// Qt's drawings of the entries, made by the sweep run again without the program's fontconfig functions: for
+// each size (with its row's height) and family, in that order, the drawing's size, then the rectangle that
+// holds its ink and the pixels of that rectangle.
+void sendQtsDrawings(const QStringList& families, const QList<QPair<int, int>>& rows)
+{
+    TCanvas byQt;
+    byQt.setFaces(nullptr);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        std::exit(2);
+    QDataStream stream(&out);
+    for (const auto& [size, rowHeight] : rows) {
+        for (const QString& family : families) {
+            const QImage image = drawEntry(byQt, family, size, rowHeight).image;
+            QRect inked;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if (line[x] != qRgb(255, 255, 255))
+                        inked |= QRect(x, y, 1, 1);
+                }
+            }
+            QByteArray record;
+            QDataStream writer(&record, QIODevice::WriteOnly);
+            writer << image.size() << inked << image.copy(inked);
+            stream << record;
+        }
+    }
+}
+
+class QtsDrawings {
+public:
+    QtsDrawings(const QStringList& families, const QList<QPair<int, int>>& rows)
+    {
+        QStringList arguments{QStringLiteral("--qt-drawings")};
+        for (const auto& [size, rowHeight] : rows)
+            arguments << QStringLiteral("--row") << QStringLiteral("%1:%2").arg(size).arg(rowHeight);
+        for (const QString& family : families)
+            arguments << QStringLiteral("--family") << family;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GLYVARIN_NO_FONTCONFIG_PATCHES"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        m_stream.setDevice(&m_process);
+    }
+
+    ~QtsDrawings() { m_process.waitForFinished(); }
+
+    std::optional<QImage> next()
+    {
+        // Whole records only: a drawing cut short is read again once the rest has come.
+        QByteArray record;
+        m_stream.startTransaction();
+        for (;;) {
+            m_stream >> record;
+            if (m_stream.commitTransaction())
+                break;
+            if (!m_process.waitForReadyRead(-1) && m_process.state() != QProcess::Running &&
+                m_process.bytesAvailable() == 0)
+                return std::nullopt;
+            m_stream.startTransaction();
+        }
+        QSize size;
+        QRect inked;
+        QImage pixels;
+        QDataStream reader(record);
+        reader >> size >> inked >> pixels;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(inked.topLeft(), pixels);
+        painter.end();
+        return image;
+    }
+
+private:
+    QProcess m_process;
+    QDataStream m_stream;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,8 +308,20 @@ int main(int argc, char** argv)
     const QCommandLineOption maxDifferenceOption(QStringLiteral("max-difference"),
                                                  QStringLiteral("Largest difference allowed, in percent."),
                                                  QStringLiteral("percent"));
-    parser.addOptions({sizesOption, imagesOption, familyOption, maxDifferenceOption});
+    // The run that draws Qt's drawings: sizes with their rows' heights.
+    QCommandLineOption qtDrawingsOption(QStringLiteral("qt-drawings"));
+    qtDrawingsOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption rowOption(QStringLiteral("row"), QString(), QStringLiteral("size:height"));
+    rowOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({sizesOption, imagesOption, familyOption, maxDifferenceOption, qtDrawingsOption, rowOption});
     parser.process(application);
+    if (parser.isSet(qtDrawingsOption)) {
+        QList<QPair<int, int>> rows;
+        for (const QString& row : parser.values(rowOption))
+            rows.append({row.section(QLatin1Char(':'), 0, 0).toInt(), row.section(QLatin1Char(':'), 1).toInt()});
+        sendQtsDrawings(parser.values(familyOption), rows);
+        return 0;
+    }
 
     QList<int> sizes;
     for (const QString& size : parser.value(sizesOption).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -228,21 +337,28 @@ int main(int argc, char** argv)
 
     FontFaces& faces = *ApplicationFaces();
     TCanvas fromFile;
-    TCanvas byQt;
-    byQt.setFaces(nullptr);
-    int failures = 0, differing = 0, entries = 0;
-    std::printf("family\tsize\trow\tfile\tdrawn\tink file\tink qt\tdifference %%\toutside file %%\t"
-                "outside qt %%\tneighbours\tverdict\n");
+    QList<QPair<int, int>> rows;
     for (const int size : sizes) {
         // The list's rows at start: "ÂÇ" in the application's face.
         TCanvas measure;
         measure.Font().setName(QFontInfo(QGuiApplication::font()).family());
         measure.Font().setSize(size);
-        const int rowHeight = measure.TextHeight(QStringLiteral("ÂÇ"));
+        rows.append({size, measure.TextHeight(QStringLiteral("ÂÇ"))});
+    }
+    QtsDrawings qtsDrawings(families, rows);
+    int failures = 0, differing = 0, entries = 0;
+    std::printf("family\tsize\trow\tfile\tdrawn\tink file\tink qt\tdifference %%\toutside file %%\t"
+                "outside qt %%\tneighbours\tverdict\n");
+    for (const auto& [size, rowHeight] : rows) {
         const int rowTop = kEmsAround * std::abs(HeightFromSize(size));
         for (const QString& family : families) {
             const Drawing own = drawEntry(fromFile, family, size, rowHeight);
-            const Drawing qt = drawEntry(byQt, family, size, rowHeight);
+            const std::optional<QImage> qtsDrawing = qtsDrawings.next();
+            if (!qtsDrawing) {
+                std::fprintf(stderr, "glyvarin-face-sweep: Qt's drawings ended before the entries\n");
+                return 2;
+            }
+            const Drawing qt = measured(*qtsDrawing, rowTop, rowHeight);
             const double qtInk = qt.inRow + qt.outside;
             const double ownInk = own.inRow + own.outside;
             const double differs = difference(own.image, qt.image);
