@@ -2,6 +2,7 @@
 
 fail() {
     echo "FAILED: $*" >&2
+    [ -s "${program_errors:-}" ] && { echo "the program's standard error:" >&2; cat "$program_errors" >&2; }
     [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null
     exit 1
 }
@@ -26,11 +27,13 @@ declare -A layout=(
 
 # start_program EXE GRAB [FOLDER]: starts Glyvarin in FOLDER (a fresh temporary folder by default),
 # with the arguments in the array program_arguments if set, waits for its main window and reads
-# where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab).
+# where it lies. GRAB is the screen-reading helper (glyvarin-e2e-grab). What the program writes on its
+# standard error goes to the file $program_errors.
 start_program() {
     workdir=${3:-$(mktemp -d)}
     grab_tool=$2
-    (cd "$workdir" && exec "$1" "${program_arguments[@]}") &
+    program_errors=$(mktemp)
+    (cd "$workdir" && exec "$1" "${program_arguments[@]}" 2>"$program_errors") &
     program_pid=$!
     wait_for_window '^Glyvarin$' >/dev/null || fail "the main window did not appear"
     # A box may bear the program's title too (files named on the command line can give one at once):

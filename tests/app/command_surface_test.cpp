@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "support/active_window.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;
@@ -281,7 +282,7 @@ TEST_F(ProgramTest, ASharedAltLetterMovesTheKeyboardFromOneButtonToTheNext)
     QToolButton* colour = Form1->ActionToolBar1->findChild<QToolButton*>(QStringLiteral("Action3Item"));
     ASSERT_TRUE(print && colour);
     Form1->activateWindow();
-    QApplication::setActiveWindow(Form1);
+    ASSERT_TRUE(testsupport::makeActive(Form1));
     Form1->ListInstal->setFocus();
 
     QList<QWidget*> focused;

@@ -32,9 +32,15 @@ constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "
 
 std::vector<std::pair<const char*, std::optional<QByteArray>>> g_userLocale;
 
-// Sets the locale variables French before Qt reads them; hands `argc` on.
+// Sets the locale variables French before Qt reads them; hands `argc` on. Qt's dialogs read the system
+// locale from these variables alone (QFileSystemModel's dates and sizes), whether or not the C library has
+// the French locale. The C library's own locale is the user's, taken here first: as Qt starts, it asks the
+// C library for the locale the variables name, which fails where the French one is not generated and then
+// leaves the user's in place, whose character set Qt requires to be UTF-8; taken from the French variables
+// alone, it would be "C", and Qt would warn that its character set is not UTF-8.
 int& withFrenchLocale(int& argc)
 {
+    std::setlocale(LC_ALL, "");
     g_userLocale.clear();
     for (const char* name : kLocaleVariables) {
         g_userLocale.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);

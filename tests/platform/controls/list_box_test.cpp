@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/controls/list_box.h"
+#include "support/active_window.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ TEST_F(ListBoxTest, TheFocusedEntryHasADottedRectangleRoundIt)
     list.setColor(QColor(240, 255, 255));
     fill(kNames);
     list.setItemIndex(2);
-    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(testsupport::makeActive(&list));
     const QRect entry = list.visualRect(list.model()->index(2, 0));
     const auto viewport = [&] { return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     list.clearFocus();

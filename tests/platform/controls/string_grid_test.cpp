@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/controls/string_grid.h"
+#include "support/active_window.h"
 #include "support/googletest_printers.h"
 #include "support/pictures.h"
 
@@ -91,7 +92,7 @@ TEST(StringGrid, TheCurrentCellHasADottedRectangleWithTheKeyboard)
     TStringGrid grid(nullptr, 4, 4);
     grid.resize(200, 200);
     grid.show();
-    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(testsupport::makeActive(&grid));
     grid.setCurrentCellQuietly(2, 1);
     const QRect current = grid.visualRect(grid.model()->index(1, 2)).adjusted(1, 1, -1, -1);
     const auto viewport = [&] { return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
