@@ -244,7 +244,8 @@ FcFontSet* FontconfigsOwnList(FcConfig* config, FcPattern* pattern, FcObjectSet*
     return next ? next(config, pattern, objects) : nullptr;
 }
 
-extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectSet* objects) noexcept
+// What the program's FcFontList does; nothing of it may throw into fontconfig's caller.
+static FcFontSet* listFaces(FcConfig* config, FcPattern* pattern, FcObjectSet* objects) noexcept
 {
     if (FontconfigPatchEngaged(FontconfigPatch::QtsList)) {
         try {
@@ -257,7 +258,7 @@ extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectS
     return FontconfigsOwnList(config, pattern, objects);
 }
 
-extern "C" void FcFontSetDestroy(FcFontSet* set) noexcept
+static void destroyFaces(FcFontSet* set) noexcept
 {
     if (!set)
         return;
@@ -271,4 +272,14 @@ extern "C" void FcFontSetDestroy(FcFontSet* set) noexcept
     }
     if (const DestroyFunction next = ownDestroy())
         next(set);
+}
+
+extern "C" FcFontSet* FcFontList(FcConfig* config, FcPattern* pattern, FcObjectSet* objects)
+{
+    return listFaces(config, pattern, objects);
+}
+
+extern "C" void FcFontSetDestroy(FcFontSet* set)
+{
+    destroyFaces(set);
 }

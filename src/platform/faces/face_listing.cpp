@@ -28,24 +28,6 @@ bool beforeIgnoringCase(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
-// Qt's own order of a family's styles, asked only for the families where two faces tie.
-class StyleOrder {
-public:
-    bool comesFirst(const QString& family, const QString& style, const QString& than)
-    {
-        if (!qGuiApp || style == than)
-            return false;
-        auto known = m_styles.constFind(family);
-        if (known == m_styles.constEnd())
-            known = m_styles.insert(family, QFontDatabase::styles(family));
-        const qsizetype at = known->indexOf(style), other = known->indexOf(than);
-        return at >= 0 && (other < 0 || at < other);
-    }
-
-private:
-    QHash<QString, QStringList> m_styles;
-};
-
 // A fontconfig weight on Qt's scale (100 to 1000): each of fontconfig's named weights is Qt's weight of
 // that name, and weights between them lie in proportion.
 int qtWeightOf(int weight)
@@ -64,24 +46,6 @@ int qtWeightOf(int weight)
             return lowerQt + (weight - lowerFc) * (qt - lowerQt) / (fc - lowerFc);
     }
     return kNamed[std::size(kNamed) - 1].second;
-}
-
-// For each family that several foundries make (URW's fonts come as Type 1 and as OpenType files of
-// different foundries, for one), the foundry whose face Qt picks among equally near ones: the first
-// that Qt's list of families names, as "Family [foundry]", by case-folded family name.
-QHash<QString, QByteArray> foundriesQtPrefers(const QStringList& delivered)
-{
-    QHash<QString, QByteArray> first;
-    for (const QString& name : delivered) {
-        const QString family = WithoutFoundry(name);
-        if (family.size() == name.size())
-            continue;                                              // one foundry only
-        const QString foundry = name.mid(family.size()).trimmed(); // "[foundry]", its own blanks kept
-        const QString key = family.toCaseFolded();
-        if (!first.contains(key))
-            first.insert(key, foundry.mid(1, foundry.size() - 2).toUtf8());
-    }
-    return first;
 }
 
 // The faces of one of a configuration's sets, in fontconfig's order, read in place: FcFontList would copy
@@ -283,34 +247,33 @@ void FaceListing::gather(FcConfig* configuration, FcSetName which, Gathered& gat
             } else if (candidate.distance == known->distance) {
                 QList<Tied>& tied = gathered.ties[key];
                 if (tied.isEmpty())
-                    tied.append({QString(), *known});
+                    tied.append({name, *known});
                 tied.append({name, candidate});
             }
         }
     });
 }
 
-std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>& twins)
+std::optional<FaceListing::Candidate> FaceListing::faceQtDraws(const QList<Tied>& faces)
 {
-    // The faces' tables first: where they cannot tell the faces apart (the same file twice, or Type 1
-    // faces, which have none), Qt is not asked, which would load a font of its own for the family.
-    // Type 1 faces, slow to open, are known to have none without opening them.
+    // The faces' `head` tables, Type 1 faces (which have none, and are slow to open) known to have none without
+    // opening them; Qt's face tells its own, an empty one for a Type 1 face. Where the tables cannot tell the
+    // faces apart (the same file twice, two Type 1 faces), Qt is not asked, which would load a font of its own
+    // for the family: such faces draw alike.
     const FreeTypeLibrary library;
     QList<QByteArray> heads;
-    for (const Tied& face : twins) {
+    for (const Tied& face : faces) {
         const OpenFacePtr open = face.face.type1 ? nullptr : OpenFaceFile(library, face.face.file);
         heads.append(open ? TableOf(*open, "head") : QByteArray());
     }
-    const auto named =
-        std::find_if(twins.cbegin(), twins.cend(), [](const Tied& face) { return !face.name.isEmpty(); });
-    if (QSet<QByteArray>(heads.cbegin(), heads.cend()).size() < 2 || named == twins.cend())
+    if (QSet<QByteArray>(heads.cbegin(), heads.cend()).size() < 2)
         return std::nullopt;
-    QFont font(named->name);
+    QFont font(faces.first().name);
     font.setStyleStrategy(QFont::NoFontMerging);
-    const qsizetype qts = heads.indexOf(QRawFont::fromFont(font).fontTable("head"));
-    if (qts < 0)
+    const QByteArray qts = QRawFont::fromFont(font).fontTable("head");
+    if (heads.count(qts) != 1)
         return std::nullopt;
-    return twins[qts].face;
+    return faces[heads.indexOf(qts)].face;
 }
 
 FaceListing::Files FaceListing::readFiles()
@@ -325,36 +288,10 @@ FaceListing::Files FaceListing::readFiles()
     if (gathered.nearest.isEmpty())
         gather(configuration.get(), FcSetSystem, gathered);
     gather(configuration.get(), FcSetApplication, gathered);
-    if (gathered.ties.isEmpty())
-        return std::move(gathered.nearest);
-    // Between two faces equally near, Qt takes the first in its own order of the family's foundries and
-    // styles.
-    const QHash<QString, QByteArray> preferredFoundries = foundriesQtPrefers(deliveredFamilies());
-    StyleOrder qtsStyleOrder;
-    for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family) {
-        const auto preferred = preferredFoundries.constFind(family.key());
-        Candidate chosen = family->first().face;
-        for (qsizetype i = 1; i < family->size(); ++i) {
-            const auto& [name, candidate] = family->at(i);
-            const bool better = chosen.foundry != candidate.foundry
-                                    ? preferred != preferredFoundries.constEnd() && *preferred == candidate.foundry
-                                    : qtsStyleOrder.comesFirst(name, candidate.style, chosen.style);
-            if (better)
-                chosen = candidate;
-        }
-        // Between faces of the same foundry and style, Qt takes one by the order of its own
-        // registrations, which fontconfig's order does not give.
-        QList<Tied> twins;
-        for (const Tied& face : *family) {
-            if (face.face.foundry == chosen.foundry && face.face.style == chosen.style)
-                twins.append(face);
-        }
-        if (twins.size() > 1) {
-            if (const std::optional<Candidate> drawn = faceQtDraws(twins))
-                chosen = *drawn;
-        }
-        gathered.nearest.insert(family.key(), chosen);
-    }
+    // Between faces equally near, the one Qt draws: Qt's order among a family's foundries, styles and
+    // registrations is its own, and changes between its versions.
+    for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family)
+        gathered.nearest.insert(family.key(), faceQtDraws(*family).value_or(family->first().face));
     return std::move(gathered.nearest);
 }
 

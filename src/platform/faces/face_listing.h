@@ -100,10 +100,10 @@ private:
         Configuration configuration;
         Gathered gathered;
     };
-    // Among faces of a family, of one foundry and style, the one whose `head` table (which holds a sum
-    // of the whole file; Type 1 faces have none) is that of the face Qt draws for the family asked by
-    // name; none when the tables do not tell the faces apart, or none is Qt's.
-    static std::optional<Candidate> faceQtDraws(const QList<Tied>& twins);
+    // Among faces of a family equally near, the one whose `head` table (which holds a sum of the whole
+    // file; Type 1 faces have none) is that of the face Qt draws for the family asked by name; none when
+    // the tables do not tell the faces apart, or none is Qt's.
+    static std::optional<Candidate> faceQtDraws(const QList<Tied>& faces);
     Files readFiles();
     // The files, read at the first need.
     Files& files();

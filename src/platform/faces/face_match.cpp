@@ -169,7 +169,8 @@ FcPattern* FontconfigsOwnMatch(FcConfig* config, FcPattern* pattern, FcResult* r
     return next(config, pattern, result);
 }
 
-extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) noexcept
+// What the program's FcFontMatch does; nothing of it may throw into fontconfig's caller.
+static FcPattern* matchFace(FcConfig* config, FcPattern* pattern, FcResult* result) noexcept
 {
     if (FontconfigPatchEngaged(FontconfigPatch::FaceMatch) && nextMatch()) {
         try {
@@ -185,4 +186,9 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
         }
     }
     return FontconfigsOwnMatch(config, pattern, result);
+}
+
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+{
+    return matchFace(config, pattern, result);
 }

@@ -476,7 +476,8 @@ FcBool FontconfigsOwnSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKin
     return next ? next(config, pattern, kind) : FcFalse;
 }
 
-extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind) noexcept
+// What the program's FcConfigSubstitute and FcFontSort do; nothing of them may throw into fontconfig's caller.
+static FcBool substitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind) noexcept
 {
     if (kind == FcMatchPattern && pattern && FontconfigPatchEngaged(FontconfigPatch::FallbackSort)) {
         try {
@@ -492,10 +493,10 @@ extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMat
     return FontconfigsOwnSubstitute(config, pattern, kind);
 }
 
-extern "C" FcFontSet* FcFontSort(FcConfig* config, FcPattern* pattern, FcBool trim, FcCharSet** coverage,
-                                 FcResult* result) noexcept
+static FcFontSet* sort(const void* caller, FcConfig* config, FcPattern* pattern, FcBool trim, FcCharSet** coverage,
+                       FcResult* result) noexcept
 {
-    if (!isQtsFallbackQuestion(__builtin_return_address(0), trim, coverage))
+    if (!isQtsFallbackQuestion(caller, trim, coverage))
         return FontconfigsOwnSort(config, pattern, trim, coverage, result);
     try {
         const AskedFamily asked = lastAsked.pattern == pattern ? std::move(lastAsked) : AskedFamily{};
@@ -505,4 +506,15 @@ extern "C" FcFontSet* FcFontSort(FcConfig* config, FcPattern* pattern, FcBool tr
         RecordFontconfigPatchFallback(FontconfigPatch::FallbackSort);
         return FontconfigsOwnSort(config, pattern, trim, coverage, result);
     }
+}
+
+extern "C" FcBool FcConfigSubstitute(FcConfig* config, FcPattern* pattern, FcMatchKind kind)
+{
+    return substitute(config, pattern, kind);
+}
+
+extern "C" FcFontSet* FcFontSort(FcConfig* config, FcPattern* pattern, FcBool trim, FcCharSet** coverage,
+                                 FcResult* result)
+{
+    return sort(__builtin_return_address(0), config, pattern, trim, coverage, result);
 }

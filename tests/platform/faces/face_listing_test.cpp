@@ -8,7 +8,10 @@
 #include <QRawFont>
 #include <QTemporaryDir>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <tuple>
 
 #include "font_renamer.h"
 #include "platform/faces/font_faces.h"
@@ -122,6 +125,67 @@ TEST(FaceListing, TakesQtsFaceAmongFacesOfOneFoundryAndStyle)
         EXPECT_EQ(QRawFont(QString::fromUtf8(file->path), 12).fontTable("glyf"), qtsGlyphs)
             << "registered in this order: " << order.join(QStringLiteral(", ")).toStdString();
     }
+}
+
+namespace {
+
+// The installed files of a family's faces at the regular weight, upright and at normal width, as fontconfig
+// lists them: where there are several, the list must choose the one Qt draws.
+QStringList regularFilesOf(const QString& family)
+{
+    const QByteArray name = family.toUtf8();
+    FcPattern* pattern =
+        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, name.constData(), FC_WEIGHT, FcTypeInteger, FC_WEIGHT_REGULAR,
+                       FC_SLANT, FcTypeInteger, FC_SLANT_ROMAN, FC_WIDTH, FcTypeInteger, FC_WIDTH_NORMAL, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    QStringList files;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && index == 0)
+            files.append(QString::fromUtf8(reinterpret_cast<const char*>(file)));
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return files;
+}
+
+// What tells two faces apart: their `head` tables (none for Type 1 faces), the glyphs of a text and their
+// advances.
+std::tuple<QByteArray, QList<quint32>, QList<QPointF>> signatureOf(const QRawFont& font)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("Hamburgefonstiv 0123 ÀÉÎ"));
+    return {font.fontTable("head"), glyphs, font.advancesForGlyphIndexes(glyphs)};
+}
+
+} // namespace
+
+// Every installed family with several regular faces (URW's fonts come as Type 1 and as OpenType files of
+// different foundries, for one) is drawn by the list from the face Qt draws, whatever order Qt's version
+// gives its foundries and styles.
+TEST(FaceListing, TakesQtsFaceAmongEquallyNearInstalledFaces)
+{
+    FontFaces faces;
+    int checked = 0;
+    for (const QString& family : faces.listing().screenFonts()) {
+        if (regularFilesOf(family).size() < 2)
+            continue;
+        const std::optional<FaceFile> file = faces.listing().faceFileOf(family);
+        ASSERT_TRUE(file) << family.toStdString();
+        QFont font(family);
+        font.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont qts = QRawFont::fromFont(font);
+        const QRawFont listed(QString::fromUtf8(file->path), qts.pixelSize());
+        ASSERT_TRUE(qts.isValid() && listed.isValid()) << family.toStdString();
+        EXPECT_EQ(signatureOf(listed), signatureOf(qts))
+            << family.toStdString() << ": the list draws " << file->path.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no family with several regular faces: fonts-urw-base35 is missing";
 }
 
 // The list read ahead on another thread is the one read at the first need, and a change of the fonts
