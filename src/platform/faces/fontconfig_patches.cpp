@@ -19,14 +19,16 @@ int indexOf(FontconfigPatch patch)
     return static_cast<int>(patch);
 }
 
-// The versions each patch was proven on, by its tests and the whole suite, and measured on: Qt's, as
-// qVersion() gives it, with fontconfig's, as FcGetVersion() does.
+// The versions the patches were proven on: their tests (each against fontconfig's own function, and what Qt
+// draws with each) and the whole suite passing, and their gain measured. Qt's version as qVersion() gives it,
+// fontconfig's as FcGetVersion() does: Debian 12's and Debian 13's. Qt 6.8's fallback families, the merging of
+// fonts and its database's writing systems read fontconfig's answers as Qt 6.4's do.
 struct Proven {
     const char* qt;
     int fontconfig;
 };
 
-constexpr Proven kProvenOn[] = {{"6.4.2", 21401}};
+constexpr Proven kProvenOn[] = {{"6.4.2", 21401}, {"6.8.2", 21500}};
 
 bool onProvenVersions()
 {
