@@ -11,6 +11,7 @@ packages=(
     fonts-lyx fonts-oflb-asana-math
     xvfb xauth xdotool xclip x11-utils poppler-utils fontconfig
     desktop-file-utils appstream dpkg-dev file debootstrap clang-format
+    e2fsprogs # chattr: the tests lock files and folders against root too
 )
 for option in "$@"; do
     case $option in
@@ -20,9 +21,10 @@ for option in "$@"; do
         [ -n "$llvm" ] || llvm=$(apt-cache depends clang 2>/dev/null | sed -n 's/.*Depends: clang-\([0-9]*\)$/\1/p' | head -n 1)
         packages+=(clang "libclang-rt-${llvm:?which clang this release has is unknown}-dev")
         ;;
+    --with-clang) packages+=(clang) ;;
     --with-bench) packages+=(libbenchmark-dev libxdamage-dev) ;;
     --with-font-packages) packages+=(fonts-noto-extra fonts-noto-ui-extra fonts-texgyre fonts-urw-base35) ;;
-    *) echo "usage: setup-debian.sh [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;
+    *) echo "usage: setup-debian.sh [--with-clang] [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;
     esac
 done
 

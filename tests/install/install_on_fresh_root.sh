@@ -1,10 +1,11 @@
-# install_on_fresh_root.sh PACKAGEDIR: in a minimal Debian 12 root made with debootstrap, installs the
-# package with apt-get (which must pull every runtime dependency), checks that the desktop lists
-# Glyvarin among the programs for each font type, then starts the installed program with a font file
-# under Xvfb and waits for its main window. Runs only under CI=true: it downloads a system.
+# install_on_fresh_root.sh PACKAGEDIR: in a minimal root of the Debian release the package was built on,
+# made with debootstrap, installs the package with apt-get (which must pull every runtime dependency),
+# checks that the desktop lists Glyvarin among the programs for each font type, then starts the installed
+# program with a font file under Xvfb and waits for its main window. Runs only under CI=true: it
+# downloads a system.
 set -euo pipefail
 if [ "${CI:-}" != "true" ]; then
-    echo "SKIPPED: installing the package on a fresh Debian 12 root runs only under CI=true"
+    echo "SKIPPED: installing the package on a fresh Debian root runs only under CI=true"
     exit 77
 fi
 [ "$(id -u)" = 0 ] || { echo "SKIPPED: needs root (debootstrap and chroot)"; exit 77; }
@@ -64,4 +65,4 @@ exit 1
 SCRIPT
 in_root xvfb-run -a -s "-screen 0 1280x1024x24" sh /tmp/look.sh ||
     { echo "FAILED: the installed program showed no main window"; exit 1; }
-echo "PASSED: apt-get installed the package with its dependencies on a fresh Debian 12, Glyvarin opens font files, and started with one"
+echo "PASSED: apt-get installed the package with its dependencies on a fresh $(. "$root/etc/os-release" && echo "$PRETTY_NAME"), Glyvarin opens font files, and started with one"
