@@ -122,8 +122,8 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     // Qt sizes the scroll bar from the height laid out so far, times 100 over the share of the text laid
     // out, in an int: past 21,474,836 pixels the product overflows, the bar goes, the text widens, Qt lays
     // it all out again, the bar comes back, and so on for as long as the window is open. In the sample
-    // window the bar also came and went early in the background layout of a 6.5 MB text 31 million
-    // pixels tall, with the same endless relayout. So a long text keeps its bar from the start (refill),
+    // window the bar also came and went early in the background layout of a text of some tens of millions
+    // of pixels, with the same endless relayout. So a long text keeps its bar from the start (refill),
     // and any text that has grown tall keeps it, until the text is replaced or cleared; past 21 million
     // pixels the text cannot be scrolled, but the window stays idle. The bar is set after the layout's
     // signal, never from within it: its change lays the text out again.
@@ -174,7 +174,7 @@ void TRichEdit::setFontObject(const TFont& font)
     m_font = font;
     // The face's own glyphs only, as the lists and the grid show them: a character the face lacks is its
     // box for missing characters. Qt would otherwise look through every installed family for one that has
-    // it, a search that grows with the square of the number of families (four seconds at 10,000), made
+    // it, a search that grows with the square of the number of families (seconds with thousands), made
     // again for each family the sample takes.
     setFont(m_font.toQFont(true));
     setDefaultColor(m_font.Color());

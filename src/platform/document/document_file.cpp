@@ -154,8 +154,9 @@ bool holdsText(QByteArrayView bytes, TextEncoding encoding)
 }
 
 // A long text is held in paragraphs of this many lines, each line but the last ended inside its paragraph by a
-// line break, the paragraph marked as one whose line breaks are the file's line ends: Qt keeps some 430 bytes of
-// layout for each paragraph it lays out, and a 60 MB file of 1.1 million lines took 760 MB, and two seconds to fill.
+// line break, the paragraph marked as one whose line breaks are the file's line ends: Qt keeps hundreds of bytes
+// of layout for each paragraph it lays out, so that a file of a line per paragraph takes many times its size in
+// memory, and seconds to fill (docs/PERFORMANCE.md).
 constexpr qsizetype kLinesPerParagraph = 1000;
 
 void setDocumentText(QTextDocument& document, QString text)

@@ -15,7 +15,8 @@ namespace {
 // Open faces kept, the bytes of coverage masks kept, and the texts whose runs are kept. A face is
 // opened again only for a text or size not drawn yet, since what it drew is kept: the three faces drawn
 // last will do, the character grid's, the face that lends characters and the last name's (each holds some
-// 100 to 300 kB of FreeType's and HarfBuzz's tables; eight held 1.5 MB more than three at 10,000 families);
+// a face's worth of FreeType's and HarfBuzz's tables, which more faces kept would add to the memory of a
+// long list's start);
 // masks and runs for a few screenfuls of names.
 constexpr int kFacesKept = 3;
 constexpr int kMaskBytesKept = 24 * 1024 * 1024;

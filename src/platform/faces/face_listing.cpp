@@ -152,7 +152,7 @@ const QStringList& FaceListing::installedNames()
 const QString* FaceListing::installedName(const QString& name)
 {
     // The names are sorted ignoring case: they are looked up in place, where a table by case-folded name
-    // would copy every one of them (two megabytes at 10,000 families).
+    // would copy every one of them (megabytes with thousands of families).
     const QStringList& names = installedNames();
     const auto found = std::lower_bound(names.cbegin(), names.cend(), name, beforeIgnoringCase);
     return found != names.cend() && found->compare(name, Qt::CaseInsensitive) == 0 ? &*found : nullptr;
@@ -168,7 +168,7 @@ QString FaceListing::installedFamily(const QString& requested)
             return *installed;
         // Qt delivers names no face bears: its aliases "Serif", "Sans Serif" and "Monospace". Qt finds
         // the face behind one by comparing every installed family with each candidate in turn, a cost
-        // that grows with the square of the number of fonts (seconds at 10,000); the family of the face
+        // that grows with the square of the number of fonts (seconds with thousands); the family of the face
         // fontconfig gives for the alias is the one Qt ends with.
         const QString given = WithoutFoundry(FamilyFontconfigGives(*installed));
         const QString* givenName = given.compare(*installed, Qt::CaseInsensitive) != 0 ? installedName(given) : nullptr;
@@ -366,7 +366,8 @@ QStringList InstalledNames(const QStringList& delivered)
         if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
             names.append(name);
     }
-    // Qt delivers its families in this order already. Sorting ten thousand names again cost 13 ms of the start.
+    // Qt delivers its families in this order already: they are sorted again only where they are not, since
+    // sorting thousands of names ignoring case is a noticeable part of the start.
     if (!std::is_sorted(names.begin(), names.end(), beforeIgnoringCase))
         std::stable_sort(names.begin(), names.end(), beforeIgnoringCase);
     return names;

@@ -35,7 +35,7 @@ public:
     // the faces the windows were designed with ("Segoe UI", "Tahoma", "MS Sans Serif", "Arial"), the
     // first installed face of similar width; for any other name ("Default" among them), the application's
     // default face. Qt itself answers a missing family by comparing every installed family with every
-    // other, which at thousands of families costs a tenth of a second each time.
+    // other, a cost that grows with the square of the number of families, each time.
     QString installedFamily(const QString& requested);
 
     // The face Qt shows for the family at its regular weight, upright and at normal width, as fontconfig
@@ -50,9 +50,10 @@ public:
     // asked; the last registered of several.
     std::optional<NamedFace> namedFace(const QString& name, bool bold, bool italic) const;
 
-    // Starts reading fontconfig's list of every face on a thread of its own, for the first need of the files
-    // to take: at 10,000 families the list costs a tenth of a second, which the caller spends meanwhile on
-    // other work (Qt's own font database). Without a thread to be had, the list is read at the first need.
+    // Starts reading fontconfig's installed faces on a thread of its own, for the first need of the files to
+    // take: with thousands of families that reading is a noticeable part of the start, which the caller spends
+    // meanwhile on other work (Qt's own font database). Without a thread to be had, the faces are read at the
+    // first need.
     void startReading();
 
     // Everything is read again at its next use.

@@ -1,12 +1,13 @@
 // fontconfig's FcFontSort and FcConfigSubstitute, which the program's binary puts before fontconfig's for every
 // library the program loads.
 //
-// When a text names a family that is not installed, or holds characters its family lacks, Qt 6.4 asks fontconfig
+// When a text names a family that is not installed, or holds characters its family lacks, Qt asks fontconfig
 // to sort every installed face against the family, the style and the script's language, and makes of the answer
 // a list of families, each once, in fontconfig's order (QFontconfigDatabase::fallbacksForFamily). It then checks
 // each name of that list against every family of its database, one by one, and may try each of them for the
-// script: at 10,000 families some 50 million comparisons for each family, style and script a text holds, seconds
-// for the first page of a file whose runs name Arial, Times New Roman and Courier New and hold Greek and Chinese.
+// script: a number of comparisons that grows with the square of the number of families, for each family, style and
+// script a text holds; with thousands of families, seconds before the first page of a file whose runs name a few
+// fonts and hold a few scripts.
 //
 // Qt reads that list in three ways only:
 //   - a font that merges others draws a character its own face lacks with the first of the list's first 255
@@ -24,8 +25,9 @@
 // is always kept and never counted among those: Qt may not know its name. Which family Qt asked for is the first family
 // of the pattern as Qt gave it to FcConfigSubstitute, just before it sorts.
 //
-// Only Qt 6.4's own question is answered so (every face, no character set), and only for a Qt of that minor
-// version; anyone else gets fontconfig's list as it is.
+// Only Qt's own question is answered so (every face, no character set, asked from Qt's library), and only on the
+// versions proven (FontconfigPatchEngaged); anyone else gets fontconfig's list as it is, and so does Qt whenever
+// the shortening fails.
 
 #include "platform/faces/face_sort.h"
 
@@ -86,7 +88,7 @@ constexpr WritingSystems bit(int writingSystem)
     return WritingSystems(1) << writingSystem;
 }
 
-// How Qt 6.4 tells a face's writing systems (QFontconfigDatabase's populateFromPattern): each writing system by
+// How Qt tells a face's writing systems (QFontconfigDatabase's populateFromPattern): each writing system by
 // one language of the face's languages, which for some scripts counts only where the face has the script's
 // OpenType tables; a face with none of those languages, or with no languages, is "Other".
 struct WritingSystemTest {

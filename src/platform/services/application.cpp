@@ -84,8 +84,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLoca
 
     // The application's face is named by an alias ("Sans Serif") that no installed family bears. Qt
     // would find the face behind it by comparing every installed family with each candidate in turn,
-    // a cost that grows with the square of the number of fonts (a tenth of a second at 4,000); the
-    // face fontconfig gives for the alias is the one Qt would end with.
+    // a cost that grows with the square of the number of fonts; the face fontconfig gives for the alias
+    // is the one Qt would end with.
     QFont face = font();
     const QString family = FamilyFontconfigGives(face.family());
     if (!family.isEmpty() && family != face.family() && QFontDatabase::hasFamily(family)) {
