@@ -11,7 +11,7 @@
 #include "app/Unit1.h"
 #include "app/pictures.h"
 #include "app/startup.h"
-#include "platform/faces/face_list.h"
+#include "platform/fontconfig/face_list.h"
 #include "platform/services/application.h"
 #include "platform/services/memory.h"
 #include "sample/Unit2.h"

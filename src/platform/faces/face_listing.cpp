@@ -18,7 +18,6 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/faces/face_match.h"
 #include "platform/faces/open_face.h"
 
 namespace {
@@ -402,8 +401,8 @@ QString FamilyFontconfigGives(const QString& family)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(
-        FontconfigsOwnMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
+    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
+                                                                        &FcPatternDestroy);
     FcChar8* matched = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &matched) != FcResultMatch || !matched)
         return {};

@@ -14,7 +14,7 @@
 // heap then comes free as a whole. Any other list, and any list when no thread is to be had, is fontconfig's,
 // made by its caller.
 
-#include "platform/faces/face_list.h"
+#include "platform/fontconfig/face_list.h"
 
 #include <QtGlobal>
 
@@ -28,7 +28,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 namespace {
 

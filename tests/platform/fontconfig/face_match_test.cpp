@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/faces/face_match.h"
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/face_match.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 #include "support/test_program.h"
 
 namespace {

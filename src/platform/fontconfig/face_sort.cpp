@@ -29,7 +29,7 @@
 // versions proven (FontconfigPatchEngaged); anyone else gets fontconfig's list as it is, and so does Qt whenever
 // the shortening fails.
 
-#include "platform/faces/face_sort.h"
+#include "platform/fontconfig/face_sort.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -50,7 +50,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 namespace {
 

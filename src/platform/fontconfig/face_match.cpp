@@ -10,7 +10,7 @@
 // its own, not a promise: the faces alone are scored only on the versions proven (FontconfigPatchEngaged),
 // and any failure on the way gives the call to fontconfig's FcFontMatch.
 
-#include "platform/faces/face_match.h"
+#include "platform/fontconfig/face_match.h"
 
 #include <dlfcn.h>
 
@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 namespace {
 

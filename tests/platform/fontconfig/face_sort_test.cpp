@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "copy_sets.h"
-#include "platform/faces/face_sort.h"
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/face_sort.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 namespace {
 

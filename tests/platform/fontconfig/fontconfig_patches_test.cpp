@@ -6,7 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 namespace {
 

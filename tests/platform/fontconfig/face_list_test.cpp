@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/faces/face_list.h"
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/face_list.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 #include "support/test_program.h"
 
 namespace {

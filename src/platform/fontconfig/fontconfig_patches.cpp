@@ -1,4 +1,4 @@
-#include "platform/faces/fontconfig_patches.h"
+#include "platform/fontconfig/fontconfig_patches.h"
 
 #include <QtGlobal>
 
