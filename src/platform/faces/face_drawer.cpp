@@ -8,7 +8,6 @@
 
 #include "platform/faces/face_listing.h"
 #include "platform/faces/open_face.h"
-#include "platform/faces/two_threads.h"
 
 namespace {
 
@@ -178,7 +177,7 @@ void FaceDrawer::prepare(const QList<Request>& requests)
     const FreeTypeLibrary* libraries[] = {m_library.get(), m_helperLibrary.get()};
     std::exception_ptr failure;
     try {
-        RunOnTwoThreads(work.size(), [&](std::size_t index, int worker) { work[index].make(*libraries[worker]); });
+        m_threads.run(work.size(), [&](std::size_t index, int worker) { work[index].make(*libraries[worker]); });
     } catch (...) {
         // What either thread made before it failed is kept; the failure is the caller's to report.
         failure = std::current_exception();

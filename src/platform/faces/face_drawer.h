@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/faces/face_types.h"
+#include "platform/faces/two_threads.h"
 
 class FaceListing;
 class FreeTypeLibrary;
@@ -69,6 +70,7 @@ private:
     FaceListing& m_listing;
     std::unique_ptr<FreeTypeLibrary> m_library;
     std::unique_ptr<FreeTypeLibrary> m_helperLibrary; // the second thread's, while prepare() runs
+    TwoThreads m_threads;
     struct KeptFace;
     QCache<QString, KeptFace> m_faces;      // open faces by family, the least recently used closed first
     QCache<QString, DrawnText> m_drawn;     // by family, size and text; the cost is the mask's bytes
