@@ -4,11 +4,13 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -41,10 +43,27 @@ bool onProvenVersions()
     return false;
 }
 
-bool switchedOff()
+// The patches' names, as the switch names them.
+constexpr const char* kNames[kPatches] = {"qts-list", "face-match", "fallback-sort"};
+
+// Whether the environment switches the patch off: GLYVARIN_NO_FONTCONFIG_PATCHES=1 switches off every one,
+// a list of names ("face-match,fallback-sort") those named, so that each one's gain can be measured alone.
+bool switchedOff(FontconfigPatch patch)
 {
     const char* const off = std::getenv("GLYVARIN_NO_FONTCONFIG_PATCHES");
-    return off && *off && std::strcmp(off, "0") != 0;
+    if (!off || !*off || std::strcmp(off, "0") == 0)
+        return false;
+    if (std::strcmp(off, "1") == 0)
+        return true;
+    const std::string_view names = off;
+    const std::string_view name = kNames[std::size_t(indexOf(patch))];
+    for (std::size_t start = 0; start <= names.size();) {
+        const std::size_t end = std::min(names.find(',', start), names.size());
+        if (names.substr(start, end - start) == name)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::array<std::atomic<int>, kPatches> fallbacks{};
@@ -54,8 +73,14 @@ std::array<std::atomic<bool>, kPatches> failureAsked{};
 
 bool FontconfigPatchEngaged(FontconfigPatch patch) noexcept
 {
-    static const bool engaged = !switchedOff() && onProvenVersions();
-    return engaged && indexOf(patch) < kPatches;
+    static const std::array<bool, kPatches> engaged = [] {
+        std::array<bool, kPatches> each{};
+        const bool proven = onProvenVersions();
+        for (int i = 0; i < kPatches; ++i)
+            each[std::size_t(i)] = proven && !switchedOff(FontconfigPatch(i));
+        return each;
+    }();
+    return indexOf(patch) >= 0 && indexOf(patch) < kPatches && engaged[std::size_t(indexOf(patch))];
 }
 
 int FontconfigPatchFallbacks(FontconfigPatch patch) noexcept

@@ -11,8 +11,9 @@ enum class FontconfigPatch {
     FallbackSort, // Qt's fallback families without those Qt never reaches
 };
 
-// Whether the patch answers in this process: on the proven versions only, and never when the environment has
-// GLYVARIN_NO_FONTCONFIG_PATCHES set to anything but empty or 0 at the start.
+// Whether the patch answers in this process: on the proven versions only, and not when the environment, at the
+// start, has GLYVARIN_NO_FONTCONFIG_PATCHES=1 (every patch off) or a list of the names of those switched off,
+// separated by commas: "qts-list", "face-match", "fallback-sort".
 bool FontconfigPatchEngaged(FontconfigPatch patch) noexcept;
 
 // How many calls the patch gave to fontconfig's own function because it failed (no memory, no thread).

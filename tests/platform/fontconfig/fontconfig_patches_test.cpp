@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -25,8 +28,13 @@ QString debianRelease()
     return version.hasMatch() ? version.captured(1) : QString();
 }
 
-constexpr FontconfigPatch kPatches[] = {FontconfigPatch::QtsList, FontconfigPatch::FaceMatch,
-                                        FontconfigPatch::FallbackSort};
+struct Named {
+    FontconfigPatch patch;
+    const char* name;
+};
+constexpr Named kPatches[] = {{FontconfigPatch::QtsList, "qts-list"},
+                              {FontconfigPatch::FaceMatch, "face-match"},
+                              {FontconfigPatch::FallbackSort, "fallback-sort"}};
 
 } // namespace
 
@@ -35,10 +43,11 @@ constexpr FontconfigPatch kPatches[] = {FontconfigPatch::QtsList, FontconfigPatc
 // that they are proven on it before they answer again.
 TEST(FontconfigPatches, AnswerOnTheReleasesTheyWereProvenOnUnlessSwitchedOff)
 {
-    const bool switchedOff = qgetenv("GLYVARIN_NO_FONTCONFIG_PATCHES") == "1";
+    const QByteArray switched = qgetenv("GLYVARIN_NO_FONTCONFIG_PATCHES");
     const QString release = debianRelease();
-    for (const FontconfigPatch patch : kPatches) {
-        if (switchedOff) {
+    for (const auto& [patch, name] : kPatches) {
+        SCOPED_TRACE(name);
+        if (switched == "1" || switched.split(',').contains(name)) {
             EXPECT_FALSE(FontconfigPatchEngaged(patch));
         } else if (release == QLatin1String("12") || release == QLatin1String("13")) {
             EXPECT_TRUE(FontconfigPatchEngaged(patch))
@@ -46,4 +55,21 @@ TEST(FontconfigPatches, AnswerOnTheReleasesTheyWereProvenOnUnlessSwitchedOff)
                 << ": the program's fontconfig functions are not proven on these versions";
         }
     }
+}
+
+// The switch takes the names of the patches to switch off, so that each one's gain can be measured alone: the
+// test above, run again with two of them named.
+TEST(FontconfigPatches, TheSwitchTurnsOffThePatchesItNames)
+{
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GLYVARIN_NO_FONTCONFIG_PATCHES"), QStringLiteral("face-match,fallback-sort"));
+    again.setProcessEnvironment(environment);
+    again.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=FontconfigPatches.AnswerOnTheReleasesTheyWereProvenOnUnlessSwitchedOff")});
+    ASSERT_TRUE(again.waitForFinished(60000));
+    const QString output = QString::fromUtf8(again.readAll());
+    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
