@@ -12,28 +12,11 @@ bookworm) suite=trixie name="Debian 13" ;;
 trixie) suite=bookworm name="Debian 12" ;;
 *) echo "test-on-other-release.sh: this is neither Debian 12 nor Debian 13" >&2; exit 2 ;;
 esac
-command -v debootstrap >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null
-
+. "$top/scripts/fresh_root.sh"
 root=$(mktemp -d "${TMPDIR:-/tmp}/glyvarin-$suite.XXXXXX")
-cleanup() {
-    for mount in dev/pts dev sys proc; do umount -R "$root/$mount" 2>/dev/null || umount -R -l "$root/$mount" 2>/dev/null || true; done
-    # Never removed while anything is still mounted inside: a bound /dev would go with it.
-    grep -q " $root/" /proc/self/mounts || rm -rf "$root"
-}
-trap cleanup EXIT
-
-# The machine's own mirror, from either form of apt's sources.
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1 || true)
-[ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-echo "== making a minimal $name root in $root from $mirror"
-debootstrap --variant=minbase --include=ca-certificates,git "$suite" "$root" "$mirror" >"$root.log" 2>&1 ||
-    { tail -20 "$root.log"; exit 1; }
-rm -f "$root.log"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount --rbind /sys "$root/sys"
-mount --rbind /dev "$root/dev"
+trap 'fresh_root_remove "$root"' EXIT
+echo "== $name"
+fresh_root_make "$suite" "$root" ca-certificates,git
 mkdir -p "$root/src"
 git clone -q "$top" "$root/src/$(basename "$top")"
 [ -d "$top/../shared" ] && cp -r "$top/../shared" "$root/src/shared"

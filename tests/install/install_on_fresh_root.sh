@@ -10,26 +10,11 @@ if [ "${CI:-}" != "true" ]; then
 fi
 [ "$(id -u)" = 0 ] || { echo "SKIPPED: needs root (debootstrap and chroot)"; exit 77; }
 deb=$(ls "$1"/*.deb)
+. "$(dirname "$0")/../../scripts/fresh_root.sh"
 root=$(mktemp -d "${TMPDIR:-/tmp}/glyvarin-root.XXXXXX")
-cleanup() {
-    for mount in dev/pts dev proc sys; do umount "$root/$mount" 2>/dev/null || umount -l "$root/$mount" 2>/dev/null || true; done
-    grep -q " $root/" /proc/self/mounts || rm -rf "$root"
-}
-trap cleanup EXIT
-
-# The machine's own mirror, from either form of apt's sources (a minimal root has only the older one).
-mirror=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1 || true)
-[ -n "$mirror" ] || mirror=$(awk '/^deb /{print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-echo "making a minimal Debian root in $root from $mirror"
+trap 'fresh_root_remove "$root"' EXIT
 # The release the package was built on: its dependencies are that release's.
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.log" 2>&1 || { tail -20 "$root.log"; exit 1; }
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc"
-mount --bind /sys "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
+fresh_root_make "$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")" "$root"
 cp "$deb" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 in_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq

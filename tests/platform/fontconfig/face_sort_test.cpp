@@ -158,6 +158,18 @@ Lists listsFor(FcConfig* config, const char* family, const char* language)
     return {familiesOf(whole.get()), familiesOf(given.get())};
 }
 
+// A configuration of the fallback fonts alone; null where fontconfig cannot make it.
+using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
+Config fallbackConfig()
+{
+    Config config(FcConfigCreate(), &FcConfigDestroy);
+    const QByteArray file = fallbackFonts().configurationFile().toUtf8();
+    if (!config || !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.constData()), FcTrue) ||
+        !FcConfigBuildFonts(config.get()))
+        return Config(nullptr, &FcConfigDestroy);
+    return config;
+}
+
 } // namespace
 
 // Qt's libraries, which ask for the fallback families, reach the program's FcFontSort and FcConfigSubstitute.
@@ -173,11 +185,8 @@ TEST(FontSort, IsTheOneEveryLibraryOfTheProgramCalls)
 TEST(FontSort, LeavesOutOnlyFamiliesQtDoesNotReach)
 {
     ASSERT_TRUE(fallbackFonts().made()) << "needs " << kSourceFace << " (fonts-lyx)";
-    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), &FcConfigDestroy);
-    ASSERT_TRUE(FcConfigParseAndLoad(
-        config.get(), reinterpret_cast<const FcChar8*>(fallbackFonts().configurationFile().toUtf8().constData()),
-        FcTrue));
-    ASSERT_TRUE(FcConfigBuildFonts(config.get()));
+    const Config config = fallbackConfig();
+    ASSERT_TRUE(config);
 
     const std::string chinese = copyName(450).toCaseFolded().toStdString();
     for (const char* family : {"Arial", "DejaVu Serif"}) {
@@ -207,11 +216,8 @@ TEST(FontSort, LeavesOutOnlyFamiliesQtDoesNotReach)
 TEST(FontSort, AFailureGivesFontconfigsWholeListAndIsCounted)
 {
     ASSERT_TRUE(fallbackFonts().made()) << "needs " << kSourceFace << " (fonts-lyx)";
-    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), &FcConfigDestroy);
-    ASSERT_TRUE(FcConfigParseAndLoad(
-        config.get(), reinterpret_cast<const FcChar8*>(fallbackFonts().configurationFile().toUtf8().constData()),
-        FcTrue));
-    ASSERT_TRUE(FcConfigBuildFonts(config.get()));
+    const Config config = fallbackConfig();
+    ASSERT_TRUE(config);
 
     FailNextFontconfigPatchCall(FontconfigPatch::FallbackSort);
     const auto [all, kept] = listsFor(config.get(), "DejaVu Serif", "en");
