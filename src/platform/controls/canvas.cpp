@@ -16,47 +16,31 @@
 #include "platform/faces/font_faces.h"
 #include "platform/services/screen_fonts.h"
 
-TCanvas::TCanvas() : m_faces(ApplicationFaces())
+TCanvas::TCanvas() : m_text(ApplicationFaces())
 {
 }
 
-TCanvas::Lender& TCanvas::lending()
+const QFont& TCanvas::qfont(const QString& name)
 {
-    const QFont application = QGuiApplication::font();
-    const quint64 revision = m_faces->listing().revision();
-    if (!m_lender || m_lender->revision != revision || m_lender->applicationFont != application)
-        m_lender = Lender{application, revision, QFontInfo(application).family(), false, std::nullopt};
-    return *m_lender;
-}
-
-QFont TCanvas::lenderFont()
-{
-    TFont lender = m_font;
-    lender.setName(m_faces ? lending().name : QFontInfo(QGuiApplication::font()).family());
-    return lender.toQFont(true);
-}
-
-std::optional<QString> TCanvas::lenderFromFaceFile()
-{
-    Lender& lender = lending();
-    if (!lender.checked) {
-        FaceListing& listing = m_faces->listing();
-        const QString family = listing.installedFamily(lender.name);
-        if (listing.faceFileOf(family) && m_faces->drawer().kindOf(family) == FaceKind::Drawn)
-            lender.family = family;
-        lender.checked = true;
-    }
-    return lender.family;
-}
-
-const QFont& TCanvas::qfont()
-{
-    const Key key{m_font.Name(), m_font.Height() * 2 + (m_font.Bold() ? 1 : 0)};
+    const Key key{name, m_font.Height() * 4 + (m_font.Bold() ? 2 : 0) + (m_font.Italic() ? 1 : 0)};
     if (const QFont* kept = m_fonts.object(key))
         return *kept;
-    auto* font = new QFont(m_font.toQFont(true));
-    m_fonts.insert(key, font);
-    return *font;
+    TFont font = m_font;
+    font.setName(name);
+    auto* made = new QFont(font.toQFont(true));
+    m_fonts.insert(key, made);
+    return *made;
+}
+
+TextFont TCanvas::textFont()
+{
+    return TextFont{m_font.Name(),   m_font.Height(),      m_font.Bold(),
+                    m_font.Italic(), qfont(m_font.Name()), qfont(m_text.lenderName())};
+}
+
+qreal TCanvas::surfaceRatio() const
+{
+    return m_painter ? m_painter->device()->devicePixelRatioF() : 1.0;
 }
 
 void TCanvas::FillRect(const QRect& rect)
@@ -119,33 +103,7 @@ QImage blendedInLinearLight(const QImage& coverage, const QColor& ink, const QCo
     return image;
 }
 
-// Whether a piece of text shows anything: not only blanks.
-bool showsInk(const QString& text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar character) { return !character.isSpace(); });
-}
-
-// The line a text stands on, as its ascent and height in pixels: its face's own, or the application face's
-// where the face gives none of the text's visible characters (the text is then all the application face's),
-// or where its line rises more than 1.35 ems above the baseline. The faces made for text rise 1.3 ems at
-// most; math faces, their size variants, symbol faces and some faces of tall scripts rise further, for the
-// few glyphs that need it, and on such a line a name falls below its row.
-std::pair<int, int> lineOf(bool ownInk, int ascent, int descent, int pixels, const QFontMetrics& applicationFace)
-{
-    if (ownInk && 20 * ascent <= 27 * pixels)
-        return {ascent, ascent + descent};
-    return {applicationFace.ascent(), applicationFace.height()};
-}
-
 } // namespace
-
-bool TCanvas::drawsFromFaceFile(qreal devicePixelRatio) const
-{
-    // The regular face at a pixel size, on a surface of one device pixel a pixel; bold, italic, the platform's
-    // default size and scaled screens, where Qt draws glyphs at the device's resolution, go through Qt.
-    return m_faces && !m_font.Bold() && !m_font.Italic() && m_font.Height() != 0 &&
-           std::abs(m_font.Height()) <= kLargestDrawnPixelSize && devicePixelRatio == 1.0;
-}
 
 void TCanvas::beginGathering(qreal devicePixelRatio)
 {
@@ -157,28 +115,7 @@ void TCanvas::beginGathering(qreal devicePixelRatio)
 void TCanvas::prepareGathered()
 {
     m_gathering = false;
-    const QList<FaceDrawer::Request> gathered = std::exchange(m_gathered, {});
-    if (!gathered.isEmpty() && m_faces)
-        m_faces->drawer().prepare(gathered);
-}
-
-std::optional<QString> TCanvas::familyFromFaceFile()
-{
-    return familyFromFaceFile(m_painter->device()->devicePixelRatioF());
-}
-
-std::optional<QString> TCanvas::familyFromFaceFile(qreal devicePixelRatio)
-{
-    if (!drawsFromFaceFile(devicePixelRatio))
-        return std::nullopt;
-    FaceListing& listing = m_faces->listing();
-    if (!m_lastResolved || m_lastResolved->revision != listing.revision() || m_lastResolved->name != m_font.Name()) {
-        const QString family = listing.installedFamily(m_font.Name());
-        // A face fontconfig lists no file for is Qt's to find.
-        m_lastResolved = Resolved{m_font.Name(), listing.revision(),
-                                  listing.faceFileOf(family) ? std::optional(family) : std::nullopt};
-    }
-    return m_lastResolved->family;
+    m_text.prepare(std::exchange(m_gathered, {}));
 }
 
 void TCanvas::paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground)
@@ -192,169 +129,56 @@ void TCanvas::paintCoverage(const QPoint& corner, const DrawnText& drawn, const 
         m_painter->drawImage(corner, tinted(drawn.coverage, m_font.Color()));
 }
 
-std::optional<QString> TCanvas::ownFaceFamily()
-{
-    if (!m_painter)
-        return std::nullopt;
-    return ownFaceFamily(m_painter->device()->devicePixelRatioF());
-}
-
-std::optional<QString> TCanvas::ownFaceFamily(qreal devicePixelRatio)
-{
-    std::optional<QString> family = familyFromFaceFile(devicePixelRatio);
-    if (!family || m_faces->drawer().kindOf(*family) != FaceKind::Drawn)
-        return std::nullopt; // Qt draws it, broken faces included
-    return family;
-}
-
 void TCanvas::PrepareInOwnFace(const QStringList& texts, qreal devicePixelRatio)
 {
-    const std::optional<QString> family = ownFaceFamily(devicePixelRatio);
-    if (!family)
-        return;
-    FaceDrawer& drawer = m_faces->drawer();
-    const int pixels = std::abs(m_font.Height());
-    if (!drawer.draw(*family, pixels, QString()))
-        return;
-    for (const QString& text : texts)
-        drawer.draw(*family, pixels, text, Shaping::EveryCharacter);
+    m_text.prepareInOwnFace(textFont(), texts, devicePixelRatio);
 }
 
 bool TCanvas::DrawsInOwnFace()
 {
-    return ownFaceFamily().has_value();
+    return m_painter && m_text.drawsInOwnFace(textFont(), surfaceRatio());
 }
 
 bool TCanvas::TextInOwnFace(const QRect& rect, const QString& text, const QColor& ground)
 {
-    const std::optional<QString> family = ownFaceFamily();
-    if (!family)
+    if (!m_painter)
         return false;
-    FaceDrawer& drawer = m_faces->drawer();
-    const int pixels = std::abs(m_font.Height());
-    const std::optional<DrawnText> line = drawer.draw(*family, pixels, QString());
-    const std::optional<DrawnText> drawn =
-        line ? drawer.draw(*family, pixels, text, Shaping::EveryCharacter) : std::nullopt;
+    const std::optional<OwnFaceText> drawn = m_text.inOwnFace(textFont(), text, surfaceRatio());
     if (!drawn)
         return false;
     // Centred as Qt centres a line in a cell: the line as high as its exact ascent and descent rounded up,
     // its top where half of it falls below the cell's middle (each half in whole pixels), its baseline
     // the nearest whole pixel to the top and the exact ascent.
-    const int lineHeight = (line->exactAscent + line->exactDescent + 63) / 64;
+    const int lineHeight = (drawn->line.exactAscent + drawn->line.exactDescent + 63) / 64;
     const int top = rect.top() + rect.height() / 2 - lineHeight / 2;
-    const int baseline = top + (line->exactAscent + 32) / 64;
-    if (!drawn->coverage.isNull())
-        paintCoverage(QPoint(rect.left(), baseline) - drawn->origin, *drawn, ground);
-    return true;
-}
-
-bool TCanvas::drawFromFaceFile(int x, int y, const QString& text)
-{
-    const std::optional<QString> drawnFamily = familyFromFaceFile();
-    if (!drawnFamily)
-        return false;
-    const QString& family = *drawnFamily;
-    const int pixels = std::abs(m_font.Height());
-    FaceDrawer& drawer = m_faces->drawer();
-    const FaceKind kind = drawer.kindOf(family);
-    if (kind == FaceKind::QtDraws)
-        return false;
-    const std::optional<DrawnText> lineMetrics =
-        kind == FaceKind::Drawn ? drawer.draw(family, pixels, QString()) : std::nullopt;
-    const QFont lender = lenderFont();
-    const QFontMetrics lenderMetrics(lender);
-    // A broken, vanished or damaged file: the name in the application's face, never a crash.
-    const auto inApplicationFace = [&] {
-        m_painter->fillRect(QRect(x, y, lenderMetrics.horizontalAdvance(text), lenderMetrics.height()), m_brush);
-        m_painter->setPen(m_font.Color());
-        m_painter->setFont(lender);
-        m_painter->drawText(QPoint(x, y + lenderMetrics.ascent()), text);
-        return true;
-    };
-    if (!lineMetrics)
-        return inApplicationFace();
-    const int ascent = lineMetrics->ascent;
-    const int descent = lineMetrics->descent;
-    const QList<TextRun> runs = drawer.runs(family, text);
-    QList<std::optional<DrawnText>> pictures;
-    QList<int> advances;
-    int width = 0;
-    // The characters the face lacks, in the application's face, drawn from its file too where it can be: Qt
-    // would shape and lay each such run out anew every time it is drawn.
-    const std::optional<QString> lending = lenderFromFaceFile();
-    for (const auto& [run, covered] : runs) {
-        pictures.append(covered   ? drawer.draw(family, pixels, run)
-                        : lending ? drawer.draw(*lending, pixels, run)
-                                  : std::nullopt);
-        const std::optional<DrawnText>& drawn = pictures.last();
-        if (covered && !drawn)
-            return inApplicationFace(); // the face's glyphs do not load, or its metrics are absurd
-        advances.append(drawn ? drawn->advance : lenderMetrics.horizontalAdvance(run));
-        width += advances.last();
-    }
-
-    // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
-    const bool ownInk =
-        std::any_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.covered && showsInk(run.text); });
-    const auto [lineAscent, lineHeight] = lineOf(ownInk, ascent, descent, pixels, lenderMetrics);
-    m_painter->fillRect(QRect(x, y, width, lineHeight), m_brush);
-    const int baseline = y + lineAscent;
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        const std::optional<DrawnText>& drawn = pictures[i];
-        if (drawn) {
-            paintCoverage(QPoint(x, baseline) - drawn->origin, *drawn, m_brush);
-        } else {
-            m_painter->setPen(m_font.Color());
-            m_painter->setFont(lender);
-            m_painter->drawText(QPoint(x, baseline), runs[i].text);
-        }
-        x += advances[i];
-    }
+    const int baseline = top + (drawn->line.exactAscent + 32) / 64;
+    if (!drawn->text.coverage.isNull())
+        paintCoverage(QPoint(rect.left(), baseline) - drawn->text.origin, drawn->text, ground);
     return true;
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
     if (m_gathering) {
-        if (drawsFromFaceFile(m_gatheringRatio))
-            m_gathered.append({m_faces->listing().installedFamily(m_font.Name()), std::abs(m_font.Height()), text});
+        if (std::optional<FaceDrawer::Request> request = m_text.requestFor(textFont(), text, m_gatheringRatio))
+            m_gathered.append(*std::move(request));
         return;
     }
     if (!m_painter)
         return;
-    if (drawFromFaceFile(x, y, text))
-        return;
-    // A text is drawn in its own face: a font viewer shows what the face has. Characters the face
-    // lacks (a face made for another script) come from the application's face, so that the text
-    // stays readable. Qt's own search for a lending face is far too slow with thousands of families.
-    const QFont own = qfont();
-    const QFontMetrics ownMetrics(own);
-    QList<std::pair<QString, bool>> runs; // text and whether the own face has it
-    for (const QChar character : text) {
-        const bool has = ownMetrics.inFont(character);
-        if (runs.isEmpty() || runs.last().second != has)
-            runs.append({QString(), has});
-        runs.last().first.append(character);
-    }
-    const QFont lender = lenderFont();
-    const QFontMetrics lenderMetrics(lender);
-    int width = 0;
-    for (const auto& [run, has] : runs)
-        width += (has ? ownMetrics : lenderMetrics).horizontalAdvance(run);
-
-    const bool ownInk =
-        std::any_of(runs.begin(), runs.end(), [](const auto& run) { return run.second && showsInk(run.first); });
-    const auto [lineAscent, lineHeight] =
-        lineOf(ownInk, ownMetrics.ascent(), ownMetrics.descent(), own.pixelSize(), lenderMetrics);
-
+    const LaidOutText laidOut = m_text.layOut(textFont(), text, surfaceRatio());
     // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
-    m_painter->fillRect(QRect(x, y, width, lineHeight), m_brush);
-    m_painter->setPen(m_font.Color());
-    const int baseline = y + lineAscent;
-    for (const auto& [run, has] : runs) {
-        m_painter->setFont(has ? own : lender);
-        m_painter->drawText(QPoint(x, baseline), run);
-        x += (has ? ownMetrics : lenderMetrics).horizontalAdvance(run);
+    m_painter->fillRect(QRect(x, y, laidOut.width, laidOut.height), m_brush);
+    const int baseline = y + laidOut.ascent;
+    for (const TextPiece& piece : laidOut.pieces) {
+        if (piece.drawn) {
+            paintCoverage(QPoint(x, baseline) - piece.drawn->origin, *piece.drawn, m_brush);
+        } else {
+            m_painter->setPen(m_font.Color());
+            m_painter->setFont(piece.font);
+            m_painter->drawText(QPoint(x, baseline), piece.text);
+        }
+        x += piece.advance;
     }
 }
 
@@ -372,8 +196,8 @@ int TCanvas::TextHeight(const QString& text)
 {
     // A list measures each entry as it is added, most often the same text in the same font: measured once
     // until the font, the text or the fonts installed change.
-    const QFont& font = qfont();
-    const quint64 generation = m_faces ? m_faces->generation() : 0;
+    const QFont& font = qfont(m_font.Name());
+    const quint64 generation = m_text.faces() ? m_text.faces()->generation() : 0;
     if (!m_lastHeight || m_lastHeight->font != font || m_lastHeight->text != text ||
         m_lastHeight->generation != generation)
         m_lastHeight = Measured{font, text, generation, QFontMetrics(font).size(Qt::TextSingleLine, text).height()};

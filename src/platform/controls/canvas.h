@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/faces/face_drawer.h"
+#include "platform/faces/face_text.h"
 #include "platform/controls/font.h"
 
 class FontFaces;
@@ -23,18 +23,13 @@ void DrawFocusRect(QPainter* painter, const QRect& rect);
 // A drawing surface with one drawing font and one fill colour, as list boxes hand it to their
 // draw and measure steps. The font stays as the last step left it.
 //
-// Texts are drawn straight from their faces' files by the application's font faces, where those draw the
-// face; without font faces, Qt draws every text.
+// Where each text comes from, its face's file or Qt, and how its pieces lie, the faces say (FaceText);
+// the canvas paints them.
 class TCanvas {
 public:
     TCanvas();
 
-    void setFaces(FontFaces* faces)
-    {
-        m_faces = faces;
-        m_lastResolved.reset();
-        m_lender.reset();
-    }
+    void setFaces(FontFaces* faces) { m_text.setFaces(faces); }
 
     TFont& Font() { return m_font; }
     QColor BrushColor() const { return m_brush; }
@@ -73,30 +68,15 @@ public:
     void prepareGathered();
 
 private:
-    // Whether the drawing font is drawn from its face's file on a surface of that ratio.
-    bool drawsFromFaceFile(qreal devicePixelRatio) const;
-    // The family whose face file the drawing font is drawn from, on the painter's surface; none when Qt is
-    // to draw it.
-    std::optional<QString> familyFromFaceFile();
-    std::optional<QString> familyFromFaceFile(qreal devicePixelRatio);
-    // The same family where its face is drawn here (neither Qt's to draw nor broken).
-    std::optional<QString> ownFaceFamily();
-    std::optional<QString> ownFaceFamily(qreal devicePixelRatio);
-    // Draws the text straight from its face's file (FaceDrawer); false when Qt is to draw it.
-    bool drawFromFaceFile(int x, int y, const QString& text);
+    // The drawing font as the faces take it, on a surface of that ratio.
+    TextFont textFont();
     // A drawing of the face drawer in the drawing font's colour, over ground.
     void paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground);
-    // The drawing font, in its own face only.
-    const QFont& qfont();
-    // The face that lends the characters a drawing font lacks.
-    QFont lenderFont();
-    // The family of that face where it is drawn from its file as the drawing font is; none where Qt draws it.
-    std::optional<QString> lenderFromFaceFile();
-    struct Lender;
-    // What is known of the lending face for the application's font and the fonts installed now.
-    Lender& lending();
+    // The drawing font, in its own face only, or in another face of the same size and style.
+    const QFont& qfont(const QString& name);
+    qreal surfaceRatio() const;
 
-    FontFaces* m_faces;
+    FaceText m_text;
     TFont m_font;
     QColor m_brush = Qt::white;
     QPainter* m_painter = nullptr;
@@ -107,7 +87,8 @@ private:
 
     // Qt drops the engines of fonts nobody holds, and building one again costs as much as the
     // first time: the fonts used last stay alive here, the least recently used leaving first.
-    // Keyed by face name and height, bold in the lowest bit.
+    // Keyed by face name and height, with bold and italic in the lowest bits; the drawing font's and the
+    // lending face's.
     using Key = std::pair<QString, int>;
     QCache<Key, QFont> m_fonts{100};
 
@@ -119,22 +100,4 @@ private:
         int height = 0;
     };
     std::optional<Measured> m_lastHeight;
-
-    // The family last drawn from its face's file, for the font's name: a grid asks for it twice a cell.
-    struct Resolved {
-        QString name;
-        quint64 revision = 0; // FaceListing::revision
-        std::optional<QString> family;
-    };
-    std::optional<Resolved> m_lastResolved;
-    // The lending face, for the application's font: its family as Qt resolves it, and where it is drawn from its
-    // file, that family as the face drawer knows it (once checked).
-    struct Lender {
-        QFont applicationFont;
-        quint64 revision = 0; // FaceListing::revision
-        QString name;
-        bool checked = false;
-        std::optional<QString> family;
-    };
-    std::optional<Lender> m_lender;
 };
