@@ -4,6 +4,7 @@
 #include <QKeySequence>
 
 #include "app/pictures.h"
+#include "platform/controls/list_warm_up.h"
 #include "platform/services/screen_fonts.h"
 #include "sample/Unit2.h"
 #include "platform/services/system_colors.h"
@@ -368,7 +369,10 @@ void TForm1::connectHandlers()
     ListInstal->OnMeasureItem = [this](int index, int& height) { ListInstalMeasureItem(index, height); };
     // While idle, the grid's cells are drawn ahead in the family the last move through the list would choose
     // next, and the sample's font is loaded: paging through the families, each shows at once.
-    ListInstal->OnLikelyNext = [this](int index) {
+    // Each owner-drawn list draws the screenfuls around its own ahead while the program is idle.
+    auto* const installedAhead = new ListWarmUp(ListInstal);
+    new ListWarmUp(ListNonInstal);
+    installedAhead->OnLikelyNext = [this](int index) {
         SG1->prepareFace(ListInstal->Item(index));
         Form2->RE->prepareFontName(ListInstal->Item(index));
     };

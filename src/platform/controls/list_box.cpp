@@ -24,8 +24,6 @@ namespace {
 constexpr qint64 kTypeAheadPauseMs = 500;
 // The fewest fonts the canvas keeps alive; more when a screen holds many entries.
 constexpr int kMinFontsKept = 100;
-// Entries drawn off screen per turn of the event loop while warming up: few enough to keep input responsive.
-constexpr int kWarmUpBatch = 3;
 // The tallest row of the fixed-height styles, in pixels.
 constexpr int kTallestRow = 32767;
 
@@ -111,12 +109,9 @@ public:
     int width = 0;
 };
 
-TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this)), m_warmUp(new QTimer(this))
+TListBox::TListBox(QWidget* parent) : QListView(parent), m_model(new ListBoxModel(this))
 {
     m_clock.start();
-    m_warmUp->setSingleShot(true);
-    m_warmUp->setInterval(0);
-    connect(m_warmUp, &QTimer::timeout, this, &TListBox::warmUpSome);
     setModel(m_model);
     setItemDelegate(new ListBoxDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -197,7 +192,7 @@ int TListBox::AddObject(const QString& text, const QVariant& object)
 
 void TListBox::Clear()
 {
-    m_likelyNextTold = -1;
+    ++m_contents;
     ++m_programChange;
     m_model->clear(m_updateDepth == 0);
     --m_programChange;
@@ -277,7 +272,6 @@ void TListBox::paintEvent(QPaintEvent* event)
 {
     prepareFaces(event->rect());
     QListView::paintEvent(event);
-    scheduleWarmUp();
 }
 
 void TListBox::prepareFaces(const QRect& area)
@@ -294,11 +288,11 @@ void TListBox::prepareFaces(const QRect& area)
     for (int row = top.row(); row <= (bottom.isValid() ? bottom.row() : Count() - 1); ++row)
         rows.append(row);
     m_canvas.beginGathering(viewport()->devicePixelRatioF());
-    drawOffScreen(rows);
+    DrawOffScreen(rows);
     RunHandler([this] { m_canvas.prepareGathered(); });
 }
 
-void TListBox::drawOffScreen(const QList<int>& rows)
+void TListBox::DrawOffScreen(const QList<int>& rows)
 {
     const TFont lastDrawn = m_canvas.Font();
     QImage scratch(std::max(m_scrollWidth, viewport()->width()), 1, QImage::Format_ARGB32_Premultiplied);
@@ -313,43 +307,23 @@ void TListBox::drawOffScreen(const QList<int>& rows)
     m_canvas.Font() = lastDrawn;
 }
 
-void TListBox::scheduleWarmUp()
+std::pair<int, int> TListBox::VisibleRows() const
 {
-    m_toWarm.clear();
-    if (m_style == Style::Standard || !OnDrawItem || Count() == 0 || !isVisible())
-        return;
-    if (OnLikelyNext && m_lastMove)
-        m_warmUp->start(); // at least to tell the likely next entry
     const QModelIndex top = indexAt(QPoint(1, 1));
     if (!top.isValid())
-        return;
-    QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
-    const int first = top.row();
-    const int last = bottom.isValid() ? bottom.row() : Count() - 1;
-    const int page = last - first + 1;
-    for (int row = last + 1; row <= std::min(Count() - 1, last + page); ++row)
-        m_toWarm.append(row);
-    for (int row = first - 1; row >= std::max(0, first - page); --row)
-        m_toWarm.append(row);
-    if (!m_toWarm.isEmpty())
-        m_warmUp->start();
+        return {-1, -1};
+    const QModelIndex bottom = indexAt(QPoint(1, viewport()->height() - 1));
+    return {top.row(), bottom.isValid() ? bottom.row() : Count() - 1};
 }
 
-void TListBox::warmUpSome()
+std::optional<int> TListBox::LikelyNext()
 {
-    drawOffScreen(m_toWarm.mid(0, kWarmUpBatch));
-    m_toWarm.remove(0, std::min<qsizetype>(kWarmUpBatch, m_toWarm.size()));
-    if (!m_toWarm.isEmpty()) {
-        m_warmUp->start();
-        return;
-    }
-    if (!OnLikelyNext || !m_lastMove)
-        return;
+    if (!m_lastMove)
+        return std::nullopt;
     const QModelIndex next = QListView::moveCursor(*m_lastMove, Qt::NoModifier);
-    if (!next.isValid() || next == currentIndex() || next.row() == m_likelyNextTold)
-        return;
-    m_likelyNextTold = next.row();
-    RunHandler([&] { OnLikelyNext(next.row()); });
+    if (!next.isValid() || next == currentIndex())
+        return std::nullopt;
+    return next.row();
 }
 
 QModelIndex TListBox::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -2,11 +2,11 @@
 
 #include <QElapsedTimer>
 #include <QListView>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/controls/canvas.h"
 
@@ -74,13 +74,20 @@ public:
     // Files dropped on the list, as dragged from a file manager: local files by their paths, anything
     // else by its address. The list takes drops only while this is set.
     std::function<void(const QStringList& files)> OnDropFiles;
-    // While the program is idle after a move through the list with the keyboard (a line or a page up or
-    // down), the entry the same move would choose next, once the screenfuls around are drawn ahead: what
-    // showing it needs can be made ready.
-    std::function<void(int index)> OnLikelyNext;
-
     // Draws one entry as the list does; called by the list's item delegate.
     void paintEntry(QPainter* painter, const QRect& rect, int index, TOwnerDrawState state);
+
+    // What drawing ahead needs of the list (ListWarmUp). Whether the program draws the entries.
+    bool DrawsOwnEntries() const { return m_style != Style::Standard && OnDrawItem != nullptr; }
+    // The first and last entries in view; -1 for both when none is.
+    std::pair<int, int> VisibleRows() const;
+    // Runs the draw step for the entries on a scratch line, leaving the canvas's font as it was.
+    void DrawOffScreen(const QList<int>& rows);
+    // The entry the last move with the keyboard (a line or a page up or down) would choose if made again;
+    // none after any other move or a click, or where it would choose the entry chosen now.
+    std::optional<int> LikelyNext();
+    // Grows each time the list is emptied.
+    quint64 Contents() const { return m_contents; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,14 +104,8 @@ protected:
 
 private:
     void raiseClick();
-    // While the program is idle, the owner-drawn entries of the screenfuls above and below the
-    // visible one are drawn once off screen, a few at a time, so that the faces they need are ready
-    // when the user pages there. The canvas keeps the font the last real drawing left.
+    // The faces of the entries about to be painted, made ready together.
     void prepareFaces(const QRect& area);
-    // Runs the draw step for the rows on a scratch line, leaving the canvas's font as it was.
-    void drawOffScreen(const QList<int>& rows);
-    void scheduleWarmUp();
-    void warmUpSome();
     // Scrolling back and forth over three screenfuls finds every face it needs still alive.
     void keepFontsForThreeScreens();
     void selectFromTyping(int index);
@@ -117,11 +118,9 @@ private:
     int m_itemHeight = 17;
     int m_scrollWidth = 0;
     int m_updateDepth = 0;
-    int m_programChange = 0; // selection changes made by the program raise no click
-    QTimer* m_warmUp;
-    QList<int> m_toWarm;
+    int m_programChange = 0;                // selection changes made by the program raise no click
     std::optional<CursorAction> m_lastMove; // the last move with the keyboard, none after a click
-    int m_likelyNextTold = -1;              // the entry last told as likely next
+    quint64 m_contents = 0;
     QString m_typed;
     std::optional<qint64> m_lastTyped; // when the last key was typed, in the keys' own milliseconds
     QElapsedTimer m_clock;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/controls/list_box.h"
+#include "platform/controls/list_warm_up.h"
 #include "support/active_window.h"
 
 namespace {
@@ -210,8 +211,10 @@ TEST_F(ListBoxTest, FixedHeightChangesKeepEntriesSelectionAndIgnoreNonPositiveVa
     EXPECT_TRUE(clicked.isEmpty());
 }
 
+// With its warm-up beside it, idle time draws the screenfuls around the list's own off screen.
 TEST_F(ListBoxTest, IdleTimeDrawsTheNextScreenfulOffScreenAndKeepsTheLastDrawnFace)
 {
+    new ListWarmUp(&list);
     QStringList names;
     for (int i = 0; i < 60; ++i)
         names.append(QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0')));
@@ -247,7 +250,8 @@ TEST_F(ListBoxTest, IdleTimeAfterAKeyTellsTheEntryTheSameKeyWouldChooseNext)
         list.Canvas()->TextOut(rect.left(), rect.top(), list.Item(index));
     };
     QList<int> told;
-    list.OnLikelyNext = [&](int index) { told.append(index); };
+    auto* const warmUp = new ListWarmUp(&list);
+    warmUp->OnLikelyNext = [&](int index) { told.append(index); };
     fill(names);
     list.setFocus();
     const auto idle = [] {
