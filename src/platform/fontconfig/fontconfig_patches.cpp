@@ -21,22 +21,31 @@ int indexOf(FontconfigPatch patch)
     return static_cast<int>(patch);
 }
 
-// The versions the patches were proven on: their tests (each against fontconfig's own function, and what Qt
-// draws with each) and the whole suite passing, and their gain measured. Qt's version as qVersion() gives it,
+// The versions each patch answers on: where its tests (each against fontconfig's own function, and what Qt
+// draws with it) and the whole suite pass, and where it pays, measured with it on and off on Debian's real
+// font packages and on thousands of families, or keeps a budget. Qt's version as qVersion() gives it,
 // fontconfig's as FcGetVersion() does: Debian 12's and Debian 13's. Qt 6.8's fallback families, the merging of
-// fonts and its database's writing systems read fontconfig's answers as Qt 6.4's do.
+// fonts and its database's writing systems read fontconfig's answers as Qt 6.4's do. The match among a file's
+// faces gains nothing measurable under Qt 6.8, which reads each face's settings itself: it answers on Qt 6.4.
 struct Proven {
     const char* qt;
     int fontconfig;
 };
 
-constexpr Proven kProvenOn[] = {{"6.4.2", 21401}, {"6.8.2", 21500}};
+constexpr Proven kDebian12 = {"6.4.2", 21401};
+constexpr Proven kDebian13 = {"6.8.2", 21500};
 
-bool onProvenVersions()
+constexpr std::array<std::array<Proven, 2>, kPatches> kProvenOn = {{
+    {kDebian12, kDebian13}, // QtsList
+    {kDebian12, kDebian12}, // FaceMatch
+    {kDebian12, kDebian13}, // FallbackSort
+}};
+
+bool onProvenVersions(FontconfigPatch patch)
 {
     const char* const qt = qVersion();
     const int fontconfig = FcGetVersion();
-    for (const Proven& proven : kProvenOn) {
+    for (const Proven& proven : kProvenOn[std::size_t(indexOf(patch))]) {
         if (qt && std::strcmp(qt, proven.qt) == 0 && fontconfig == proven.fontconfig)
             return true;
     }
@@ -75,9 +84,8 @@ bool FontconfigPatchEngaged(FontconfigPatch patch) noexcept
 {
     static const std::array<bool, kPatches> engaged = [] {
         std::array<bool, kPatches> each{};
-        const bool proven = onProvenVersions();
         for (int i = 0; i < kPatches; ++i)
-            each[std::size_t(i)] = proven && !switchedOff(FontconfigPatch(i));
+            each[std::size_t(i)] = onProvenVersions(FontconfigPatch(i)) && !switchedOff(FontconfigPatch(i));
         return each;
     }();
     return indexOf(patch) >= 0 && indexOf(patch) < kPatches && engaged[std::size_t(indexOf(patch))];

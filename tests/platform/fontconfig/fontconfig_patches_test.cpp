@@ -28,31 +28,34 @@ QString debianRelease()
     return version.hasMatch() ? version.captured(1) : QString();
 }
 
+// Each patch, by the name the switch knows it by, and whether it answers on Debian 12 and on Debian 13.
 struct Named {
     FontconfigPatch patch;
     const char* name;
+    bool onDebian12;
+    bool onDebian13;
 };
-constexpr Named kPatches[] = {{FontconfigPatch::QtsList, "qts-list"},
-                              {FontconfigPatch::FaceMatch, "face-match"},
-                              {FontconfigPatch::FallbackSort, "fallback-sort"}};
+constexpr Named kPatches[] = {{FontconfigPatch::QtsList, "qts-list", true, true},
+                              {FontconfigPatch::FaceMatch, "face-match", true, false},
+                              {FontconfigPatch::FallbackSort, "fallback-sort", true, true}};
 
 } // namespace
 
-// The switch turns every patch off; without it, on the releases the program is made for, every patch answers:
-// a Qt or a fontconfig of another version there (a point release) disengages them all, which this tells, so
-// that they are proven on it before they answer again.
+// The switch turns every patch off; without it, on the releases the program is made for, each patch answers
+// where it was proven and pays: a Qt or a fontconfig of another version there (a point release) disengages
+// them all, which this tells, so that they are proven on it before they answer again.
 TEST(FontconfigPatches, AnswerOnTheReleasesTheyWereProvenOnUnlessSwitchedOff)
 {
     const QByteArray switched = qgetenv("GLYVARIN_NO_FONTCONFIG_PATCHES");
     const QString release = debianRelease();
-    for (const auto& [patch, name] : kPatches) {
+    for (const auto& [patch, name, onDebian12, onDebian13] : kPatches) {
         SCOPED_TRACE(name);
         if (switched == "1" || switched.split(',').contains(name)) {
             EXPECT_FALSE(FontconfigPatchEngaged(patch));
         } else if (release == QLatin1String("12") || release == QLatin1String("13")) {
-            EXPECT_TRUE(FontconfigPatchEngaged(patch))
+            EXPECT_EQ(FontconfigPatchEngaged(patch), release == QLatin1String("12") ? onDebian12 : onDebian13)
                 << "Debian " << release.toStdString() << ", Qt " << qVersion() << ", fontconfig " << FcGetVersion()
-                << ": the program's fontconfig functions are not proven on these versions";
+                << ": not the versions this patch was proven on";
         }
     }
 }
