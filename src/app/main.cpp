@@ -66,10 +66,9 @@ int main(int argc, char** argv)
     if (const auto windowSystem = windowSystemFor(QProcessEnvironment::systemEnvironment()))
         qputenv("QT_QPA_PLATFORM", *windowSystem);
 
-    // Qt fills its font database from fontconfig's list of every face at its first need: made meanwhile, while
-    // Qt connects to the display.
-    PrepareQtsFontList();
-    TApplication application(argc, argv);
+    // Qt fills its font database from fontconfig's list of every face at its first need: begun as soon as the
+    // environment, which fontconfig reads, stops changing, and made meanwhile.
+    TApplication application(argc, argv, [] { PrepareQtsFontList(); });
     installFrenchTranslations();
     // Qt has taken its own options (-platform, -display…) out of the arguments by now.
     const CommandLineFiles given = filesOnCommandLine(QCoreApplication::arguments().mid(1), QDir::currentPath());

@@ -65,12 +65,15 @@ void restoreUserLocale()
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(withFrenchLocale(argc), argv)
+TApplication::TApplication(int& argc, char** argv, const std::function<void()>& environmentRestored)
+    : QApplication(withFrenchLocale(argc), argv)
 {
     QLocale::system(); // read by now; read here at the latest
     restoreUserLocale();
     // The C library took the French settings too as Qt started: its own go back to the user's.
     std::setlocale(LC_ALL, "");
+    if (environmentRestored)
+        environmentRestored();
 
     // Qt's accessibility bridge connects to the session bus at its first use. Where no bus is known, the
     // D-Bus library forks to look for one, and after a fork every page the program has written costs a fault

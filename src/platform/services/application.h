@@ -17,7 +17,10 @@ class FontFaces;
 class TApplication : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int& argc, char** argv);
+    // `environmentRestored`, when given, runs once the environment is the user's again and before anything
+    // reads the fonts: work that reads the environment on another thread may start there, and no earlier,
+    // since the environment changes meanwhile (setenv while another thread reads the environment crashes).
+    TApplication(int& argc, char** argv, const std::function<void()>& environmentRestored = {});
     ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
