@@ -375,6 +375,17 @@ TEST(RtfReader, ReadsListsAsListsNestedByLevel)
     }
 }
 
+// A numbering that starts at the largest number a file can give goes no further: its next items keep that
+// number, never one that runs over into the negatives (a fuzzing finding).
+TEST(RtfReader, ANumberingStartingAtTheLargestNumberStaysThere)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(QByteArray("{\\rtf1{\\pn\\pnstart3000000000}\\par a\\par b\\par c}"), document));
+    const QString text = document.toPlainText();
+    EXPECT_TRUE(text.contains(u"2147483647"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'-')) << text.toStdString();
+}
+
 // Tables become QTextTables, nested tables inside their cell, with the widths of \cellx and the
 // borders the file draws.
 TEST(RtfReader, ReadsTablesAsTablesNestedInTheirCells)

@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_list_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rtf {
 
@@ -199,7 +200,9 @@ QString ListReader::makeItem(QTextCursor& cursor)
     Run& run = m_runs[runKey];
     const std::size_t at = std::size_t(level);
     const bool continues = run.lists[at] != nullptr;
-    run.numbers[at] = continues ? run.numbers[at] + 1 : levels[at].start;
+    // A file may start a numbering at the largest number there is: its next items keep that number.
+    const int number = run.numbers[at];
+    run.numbers[at] = !continues ? levels[at].start : number < std::numeric_limits<int>::max() ? number + 1 : number;
     for (std::size_t deeper = at + 1; deeper < std::size_t(kListLevels); ++deeper) {
         if (levels[deeper].restartsAfterHigherLevel)
             run.lists[deeper] = nullptr;
