@@ -524,6 +524,19 @@ TEST_F(ProgramTest, ChoosingALoadedNameAppliesItsFaceAtTheLoadedSizeInBlack)
     EXPECT_EQ(Form2->RE->Font().Color(), QColor(Qt::red)) << "the font object keeps its own colour";
 }
 
+// After a search the first loaded name is chosen but not applied; a click on it applies it, as a click on
+// any name does (with one file loaded, the only way the mouse has).
+TEST_F(ProgramTest, AClickOnTheChosenLoadedNameAppliesIt)
+{
+    search(boxes, {kSerif});
+    TListBox* list = Form1->ListNonInstal;
+    ASSERT_EQ(list->ItemIndex(), 0);
+    ASSERT_NE(Form1->SG1->font().family(), QStringLiteral("Glyvarin Test Serif"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(Form1->SG1->font().family(), QStringLiteral("Glyvarin Test Serif"));
+    EXPECT_EQ(Form2->RE->Font().Name(), QStringLiteral("Glyvarin Test Serif"));
+}
+
 TEST_F(ProgramTest, HandOffOpensNothingWithoutYesOrWithoutASelection)
 {
     search(boxes, {kSans});

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/services/application.h"
@@ -408,6 +409,8 @@ void TListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    m_pressedOnChosen = pressed.isValid() && pressed.row() == ItemIndex() ? pressed.row() : -1;
     QListView::mousePressEvent(event);
 }
 
@@ -418,6 +421,13 @@ void TListBox::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QListView::mouseReleaseEvent(event);
+    // The window library's list tells a selection on every release of a click over an entry: a click on the
+    // entry already chosen raises the click too (a press that chose another entry has raised it already), once,
+    // and the release that ends a double-click raises none.
+    const int chosen = std::exchange(m_pressedOnChosen, -1);
+    const QModelIndex released = indexAt(event->position().toPoint());
+    if (chosen >= 0 && released.isValid() && released.row() == chosen && ItemIndex() == chosen)
+        raiseClick();
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
@@ -427,6 +437,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     // Qt reports a double-click only over an entry; the list's own event comes anywhere.
+    m_pressedOnChosen = -1;
     QListView::mouseDoubleClickEvent(event);
     if (OnDblClick)
         RunHandler(OnDblClick);

@@ -24,8 +24,9 @@ struct TOwnerDrawState {
 // - The measure step is asked once per entry, at the moment the entry is added, and never again.
 // - Before each entry is drawn the canvas font is reset to the list's font and colour, and the fill
 //   colour prepared (the highlight colours for the selected entry); the focus frame follows.
-// - OnClick comes only for a selection change the user made: left button, arrow keys or type-ahead. Other
-//   buttons select nothing, and Ctrl+C copies nothing.
+// - OnClick comes only for a selection the user made: left button, arrow keys or type-ahead; a left click on
+//   the entry already chosen raises it too, as the window library's list tells a selection at every release
+//   over an entry. Other buttons select nothing, and Ctrl+C copies nothing.
 class TListBox : public QListView {
     Q_OBJECT
 public:
@@ -121,6 +122,7 @@ private:
     int m_programChange = 0;                // selection changes made by the program raise no click
     std::optional<CursorAction> m_lastMove; // the last move with the keyboard, none after a click
     quint64 m_contents = 0;
+    int m_pressedOnChosen = -1; // the entry a left press fell on while it was the chosen one
     QString m_typed;
     std::optional<qint64> m_lastTyped; // when the last key was typed, in the keys' own milliseconds
     QElapsedTimer m_clock;

@@ -91,14 +91,16 @@ TEST_F(ListBoxTest, ClicksComeOnlyForSelectionChangesTheUserMakes)
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(2));
     EXPECT_EQ(clicked, QStringList{"Beta"});
 
-    // Ctrl+click on the selected entry keeps it; a click below the entries keeps the selection.
+    // Ctrl+click on the selected entry keeps it (and tells it, as any click on an entry); a click below the
+    // entries keeps the selection and tells nothing.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(2));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(10, 290));
     EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(clicked, (QStringList{"Beta", "Beta"}));
 
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Down);
-    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+    EXPECT_EQ(clicked, (QStringList{"Beta", "Beta", "bravo"}));
 
     // Only the left button selects: a right or middle click, or double-click, on another entry changes
     // nothing.
@@ -107,7 +109,35 @@ TEST_F(ListBoxTest, ClicksComeOnlyForSelectionChangesTheUserMakes)
         QTest::mouseDClick(list.viewport(), button, {}, centreOf(4));
     }
     EXPECT_EQ(list.ItemIndex(), 3);
-    EXPECT_EQ(clicked, (QStringList{"Beta", "bravo"}));
+    EXPECT_EQ(clicked, (QStringList{"Beta", "Beta", "bravo"}));
+}
+
+// Every left click on an entry tells the selection, the entry already chosen included, whether the program
+// chose it or the user did: once per click, the press that chooses another entry telling it; a click that
+// leaves the entry before its release, and the release ending a double-click, tell nothing more.
+TEST_F(ListBoxTest, AClickOnTheChosenEntryRaisesTheClickOnce)
+{
+    fill(kNames);
+    list.setItemIndex(0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(0));
+    const QString first = list.Item(0), second = list.Item(1);
+    EXPECT_EQ(clicked, QStringList{first}) << "the entry the program chose";
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_EQ(clicked, (QStringList{first, first, second}));
+
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(10, 290));
+    EXPECT_EQ(clicked, (QStringList{first, first, second})) << "released beside the entries";
+
+    // A real double-click on the chosen entry: press, release, double-click, release.
+    QStringList events;
+    list.OnClick = [&] { events.append(QStringLiteral("click")); };
+    list.OnDblClick = [&] { events.append(QStringLiteral("double-click")); };
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_EQ(events, (QStringList{"click", "double-click"}));
 }
 
 // Qt's views copy the current entry on Ctrl+C; the list box copies nothing, so what the user copied
