@@ -1,6 +1,7 @@
 # Starts Glyvarin with URW Gothic's Book and Demi files and DejaVu Sans ExtraLight named on its command
-# line, and reads the loaded list from the screen: the two "URW Gothic" rows, named alike as Windows names
-# them, show two faces (Demi far darker than Book); then chooses each and sees the character grid follow.
+# line, and reads the loaded list from the screen: a click on the highlighted first name applies it; the two
+# "URW Gothic" rows, named alike as Windows names them, show two faces (Demi far darker than Book); then
+# chooses each and sees the character grid follow.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 fonts=$3
@@ -15,6 +16,10 @@ row_darkness() {
     read -r left top _ _ <<<"${layout[ListNonInstal]}"
     "$grab_tool" $((window_x + left + 2)) $((window_y + top + 2 + 32 * $1)) 300 32 --darkness
 }
+# The load highlights the first name without applying it; a click on that name applies it.
+grid_before=$(look_at SG1)
+click_control ListNonInstal 60 16
+wait_until shows_other_than SG1 "$grid_before" || fail "a click on the highlighted loaded name left the grid as it was"
 # The rows as drawn with no entry chosen: the list chooses its first entry, drawn in the highlight.
 grid_before=$(look_at SG1)
 click_control ListNonInstal 60 $((32 * 2 + 16))
