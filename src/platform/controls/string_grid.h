@@ -76,6 +76,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A grid of the window library has no type-ahead: a typed letter moves nothing.
+    void keyboardSearch(const QString&) override {}
     void focusInEvent(QFocusEvent* event) override;
 
 private:

@@ -86,6 +86,23 @@ TEST(StringGrid, CtrlCLeavesTheClipboardAsItWas)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ÆØ copied before"));
 }
 
+// The grid has no type-ahead: typing a letter leaves the current cell where it is, and asks no selection.
+TEST(StringGrid, TypingALetterMovesNothing)
+{
+    TStringGrid grid(nullptr, 4, 4);
+    grid.setCells(1, 1, QStringLiteral("A"));
+    grid.setCells(1, 3, QStringLiteral("Q"));
+    QStringList asked;
+    grid.OnSelectCell = [&](int column, int row, bool&) { asked.append(cell(column, row)); };
+    grid.show();
+    grid.setFocus();
+    grid.setCurrentCellQuietly(1, 1);
+    QTest::keyClicks(&grid, QStringLiteral("qQ"));
+    EXPECT_EQ(cell(grid.Col(), grid.Row()), QStringLiteral("(1,1)"));
+    EXPECT_EQ(cell(grid.currentColumn(), grid.currentRow()), QStringLiteral("(1,1)")) << "the highlighted cell";
+    EXPECT_TRUE(asked.isEmpty());
+}
+
 // With the keyboard, the current cell has a dotted rectangle inside its edge, whatever the style.
 TEST(StringGrid, TheCurrentCellHasADottedRectangleWithTheKeyboard)
 {
