@@ -375,15 +375,25 @@ TEST(RtfReader, ReadsListsAsListsNestedByLevel)
     }
 }
 
-// A numbering that starts at the largest number a file can give goes no further: its next items keep that
-// number, never one that runs over into the negatives (a fuzzing finding).
-TEST(RtfReader, ANumberingStartingAtTheLargestNumberStaysThere)
+// Word 6 and WordPad's numbering (\pn) stands as each item's text, counted from its start; a numbering that
+// starts at the largest number a file can give goes no further, never running over into the negatives (a
+// fuzzing finding).
+TEST(RtfReader, OldNumberingCountsFromItsStartAndStopsAtTheLargestNumber)
 {
-    QTextDocument document;
-    ASSERT_TRUE(rtf::readRtf(QByteArray("{\\rtf1{\\pn\\pnstart3000000000}\\par a\\par b\\par c}"), document));
-    const QString text = document.toPlainText();
-    EXPECT_TRUE(text.contains(u"2147483647"_s)) << text.toStdString();
-    EXPECT_FALSE(text.contains(u'-')) << text.toStdString();
+    const struct {
+        const char* start;
+        QStringList lines;
+    } cases[] = {
+        {"5", {u"5)\t"_s, u"6)\ta"_s, u"7)\tb"_s}},
+        {"3000000000", {u"2147483647)\t"_s, u"2147483647)\ta"_s, u"2147483647)\tb"_s}},
+    };
+    for (const auto& [start, lines] : cases) {
+        QTextDocument document;
+        const QByteArray rtf =
+            QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec\\pnstart") + start + "\\pntxta )}\\par a\\par b}";
+        ASSERT_TRUE(rtf::readRtf(rtf, document));
+        EXPECT_EQ(document.toPlainText().split(u'\n'), lines) << start;
+    }
 }
 
 // Tables become QTextTables, nested tables inside their cell, with the widths of \cellx and the

@@ -190,8 +190,8 @@ QString ListReader::makeItem(QTextCursor& cursor)
         own = m_oldNumbering.format;
         if (own.numberFormat == Bullet)
             own.text = m_oldNumbering.before.isEmpty() ? QString(QChar(0x2022)) : m_oldNumbering.before;
-        else
-            own.text = m_oldNumbering.before + QChar(char16_t(level)) + m_oldNumbering.after;
+        else // one QString first: a concatenation assigned to the optional as it stands came out empty on Qt 6.8
+            own.text = QString(m_oldNumbering.before).append(QChar(char16_t(level))).append(m_oldNumbering.after);
         runKey = -1;
     } else {
         return {};
