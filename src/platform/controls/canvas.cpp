@@ -32,10 +32,12 @@ const QFont& TCanvas::qfont(const QString& name)
     return *made;
 }
 
-TextFont TCanvas::textFont()
+TextFont TCanvas::textFont(bool withLender)
 {
-    return TextFont{m_font.Name(),   m_font.Height(),      m_font.Bold(),
-                    m_font.Italic(), qfont(m_font.Name()), qfont(m_text.lenderName())};
+    TextFont font{m_font.Name(), m_font.Height(), m_font.Bold(), m_font.Italic(), qfont(m_font.Name()), QFont()};
+    if (withLender)
+        font.lender = qfont(m_text.lenderName());
+    return font;
 }
 
 qreal TCanvas::surfaceRatio() const
@@ -166,7 +168,7 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     }
     if (!m_painter)
         return;
-    const LaidOutText laidOut = m_text.layOut(textFont(), text, surfaceRatio());
+    const LaidOutText laidOut = m_text.layOut(textFont(true), text, surfaceRatio());
     // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
     m_painter->fillRect(QRect(x, y, laidOut.width, laidOut.height), m_brush);
     const int baseline = y + laidOut.ascent;

@@ -68,8 +68,9 @@ public:
     void prepareGathered();
 
 private:
-    // The drawing font as the faces take it, on a surface of that ratio.
-    TextFont textFont();
+    // The drawing font as the faces take it; with the lending face only where a line is laid out, since a
+    // grid's cells in their own face never need it.
+    TextFont textFont(bool withLender = false);
     // A drawing of the face drawer in the drawing font's colour, over ground.
     void paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground);
     // The drawing font, in its own face only, or in another face of the same size and style.

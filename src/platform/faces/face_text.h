@@ -13,7 +13,8 @@ class FontFaces;
 
 // The font a text is asked in, as a canvas has it: its name, its height in pixels (negative or positive, 0
 // for the platform's default), bold and italic; and the two faces Qt draws it in where the faces do not, its
-// own (its own glyphs only) and the face that lends the characters it lacks (lenderName).
+// own (its own glyphs only) and the face that lends the characters it lacks (lenderName), which only layOut
+// reads.
 struct TextFont {
     QString name;
     int height = 0;
