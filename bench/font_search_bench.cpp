@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TApplication app(argc, argv);
     searchFiles();
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(app.faces());
+    Form2 = new TForm2(app.faces(), Form1);
     Form1->show();
     QCoreApplication::processEvents();
     benchmark::RunSpecifiedBenchmarks();

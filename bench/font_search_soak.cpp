@@ -54,8 +54,8 @@ int main(int argc, char** argv)
         return dialogs::Answer{};
     });
 
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(app.faces());
+    Form2 = new TForm2(app.faces(), Form1);
     Form1->show();
     QCoreApplication::processEvents();
 

@@ -279,8 +279,8 @@ int main(int argc, char** argv)
 
     TApplication application(argc, argv);
     installFrenchTranslations();
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(application.faces());
+    Form2 = new TForm2(application.faces(), Form1);
     Form1->show();
     // The window's first paint, as at start: the top screenful of the list is drawn once.
     QCoreApplication::processEvents();

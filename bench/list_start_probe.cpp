@@ -57,8 +57,8 @@ int main(int argc, char** argv)
 
     TApplication application(argc, argv);
     installFrenchTranslations();
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(application.faces());
+    Form2 = new TForm2(application.faces(), Form1);
     PaintWatch watch;
     Form1->ListInstal->viewport()->installEventFilter(&watch);
     Form1->show();

@@ -81,8 +81,8 @@ int main(int argc, char** argv)
     const QString kept = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).absoluteFilePath();
     const QString pdf = kept.isEmpty() ? folder.filePath(QStringLiteral("sample.pdf")) : kept;
 
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(app.faces());
+    Form2 = new TForm2(app.faces(), Form1);
     Form1->show();
     QCoreApplication::processEvents();
     fillSample(plain);

@@ -241,8 +241,8 @@ int main(int argc, char** argv)
         cases.append({QFileInfo(QString::fromLocal8Bit(argv[i])).fileName().toUtf8(), QString::fromLocal8Bit(argv[i])});
     if (cases.isEmpty())
         cases = {{"RTF (sample.rtf)", sampleFiles().rtfPath}, {"UTF-8 text (sample.txt)", sampleFiles().textPath}};
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(app.faces());
+    Form2 = new TForm2(app.faces(), Form1);
     Form1->show();
     Form1->Action1Execute();
     QCoreApplication::processEvents();

@@ -12,10 +12,16 @@
 
 #include <cstdlib>
 
+namespace {
+
+TApplication* application = nullptr;
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    new TApplication(*argc, *argv);
+    application = new TApplication(*argc, *argv);
     return 0;
 }
 
@@ -23,6 +29,7 @@ TRichEdit& SampleControl()
 {
     static TRichEdit* sample = [] {
         auto* edit = new TRichEdit(nullptr);
+        edit->setFaces(&application->faces());
         edit->setGeometry(0, 26, 697, 660); // the sample window's text
         edit->setFontName(QStringLiteral("Arial"));
         edit->setFontHeight(-15);

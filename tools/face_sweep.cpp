@@ -43,7 +43,6 @@
 #include "platform/services/convert.h"
 #include "platform/faces/font_faces.h"
 #include "platform/controls/list_box.h"
-#include "platform/services/screen_fonts.h"
 
 namespace {
 
@@ -99,10 +98,11 @@ Drawing drawEntry(TCanvas& canvas, const QString& family, int size, int rowHeigh
 
 // Whether the entry, painted by a list box after its neighbours (the application's face's name above and
 // below it), leaves them as they were.
-bool keepsNeighbours(const QString& family, int size, int rowHeight)
+bool keepsNeighbours(FontFaces& faces, const QString& family, int size, int rowHeight)
 {
     const QString neighbour = QStringLiteral("Default");
     TListBox list(nullptr);
+    list.setFaces(&faces);
     list.setStyle(TListBox::Style::OwnerDrawVariable);
     list.OnMeasureItem = [&](int, int& height) { height = rowHeight; };
     list.OnDrawItem = [&](int index, const QRect& rect, TOwnerDrawState) {
@@ -211,10 +211,10 @@ void writePicture(const QString& folder, const QString& family, int size, const 
 // Qt's drawings of the entries, made by the sweep run again without the program's fontconfig functions: for
 // each size (with its row's height) and family, in that order, the drawing's size, then the rectangle that
 // holds its ink and the pixels of that rectangle.
-void sendQtsDrawings(const QStringList& families, const QList<QPair<int, int>>& rows)
+void sendQtsDrawings(FontFaces& faces, const QStringList& families, const QList<QPair<int, int>>& rows)
 {
-    TCanvas byQt;
-    byQt.setFaces(nullptr);
+    TCanvas byQt(&faces);
+    byQt.setDrawsFromFaceFiles(false);
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         std::exit(2);
@@ -319,7 +319,7 @@ int main(int argc, char** argv)
         QList<QPair<int, int>> rows;
         for (const QString& row : parser.values(rowOption))
             rows.append({row.section(QLatin1Char(':'), 0, 0).toInt(), row.section(QLatin1Char(':'), 1).toInt()});
-        sendQtsDrawings(parser.values(familyOption), rows);
+        sendQtsDrawings(application.faces(), parser.values(familyOption), rows);
         return 0;
     }
 
@@ -332,15 +332,15 @@ int main(int argc, char** argv)
     const double maxDifference =
         parser.isSet(maxDifferenceOption) ? parser.value(maxDifferenceOption).toDouble() : -1.0;
     QStringList families = parser.values(familyOption);
+    FontFaces& faces = application.faces();
     if (families.isEmpty())
-        families = ScreenFonts();
+        families = faces.screenFonts();
 
-    FontFaces& faces = *ApplicationFaces();
-    TCanvas fromFile;
+    TCanvas fromFile(&faces);
     QList<QPair<int, int>> rows;
     for (const int size : sizes) {
         // The list's rows at start: "ÂÇ" in the application's face.
-        TCanvas measure;
+        TCanvas measure(&faces);
         measure.Font().setName(QFontInfo(QGuiApplication::font()).family());
         measure.Font().setSize(size);
         rows.append({size, measure.TextHeight(QStringLiteral("ÂÇ"))});
@@ -363,7 +363,7 @@ int main(int argc, char** argv)
             const double ownInk = own.inRow + own.outside;
             const double differs = difference(own.image, qt.image);
             const bool qtWhole = !blank(qt) && !spills(qt);
-            const bool neighboursKept = keepsNeighbours(family, size, rowHeight);
+            const bool neighboursKept = keepsNeighbours(faces, family, size, rowHeight);
             QString verdict = QStringLiteral("same");
             if (!neighboursKept)
                 verdict = QStringLiteral("COVERS NEIGHBOURS");

@@ -5,7 +5,7 @@
 
 #include "app/pictures.h"
 #include "platform/controls/list_warm_up.h"
-#include "platform/services/screen_fonts.h"
+#include "platform/faces/font_faces.h"
 #include "sample/Unit2.h"
 #include "platform/services/system_colors.h"
 
@@ -20,11 +20,11 @@ namespace {
 
 // A font asked for by name with a height in pixels, negative for the character height.
 // The window's own texts are Latin-1: they never need characters from another face.
-QFont uiFont(const char* family, int height, bool bold = false)
+QFont uiFont(FontFaces& faces, const char* family, int height, bool bold = false)
 {
     TFont font(QLatin1String(family), height);
     font.setBold(bold);
-    return font.toQFont(true);
+    return font.toQFont(&faces, true);
 }
 
 const QColor kTeal(0, 128, 128);
@@ -44,13 +44,13 @@ TLabel* label(QWidget* parent, const char* name, const QString& caption, const Q
     return widget;
 }
 
-TEdit* sizeOrCountEdit(QWidget* parent, const char* name, const QRect& bounds, const QColor& background,
-                       const QString& text, const QString& hint)
+TEdit* sizeOrCountEdit(FontFaces& faces, QWidget* parent, const char* name, const QRect& bounds,
+                       const QColor& background, const QString& text, const QString& hint)
 {
     auto* edit = named(new TEdit(parent), name);
     edit->setGeometry(bounds);
     edit->setColor(background);
-    edit->setFontAndColor(uiFont("Tahoma", -13), sysclr::windowText());
+    edit->setFontAndColor(uiFont(faces, "Tahoma", -13), sysclr::windowText());
     edit->setNumbersOnly(true);
     edit->setText(text);
     edit->setHint(hint);
@@ -70,14 +70,14 @@ TSpeedButton* speedButton(QWidget* parent, const char* name, const QRect& bounds
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : TForm(parent, Qt::Window | Qt::FramelessWindowHint)
+TForm1::TForm1(FontFaces& faces, QWidget* parent) : TForm(parent, Qt::Window | Qt::FramelessWindowHint), m_faces(faces)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Glyvarin"));
     setBounds(0, 0, 1254, 1000);
     setEndsRunOnClose(true);
     setColor(kTeal);
-    setFontAndColor(uiFont("Segoe UI", -13), Qt::black);
+    setFontAndColor(uiFont(m_faces, "Segoe UI", -13), Qt::black);
 
     createControls();
     createCommands();
@@ -107,12 +107,14 @@ void TForm1::createControls()
     ListInstal->setStyle(TListBox::Style::OwnerDrawVariable);
     ListInstal->setSorted(true);
     ListInstal->setScrollWidth(400);
+    ListInstal->setFaces(&m_faces);
 
     ListNonInstal = named(new TListBox(this), "ListNonInstal", QStringLiteral("Polices non installées"));
     ListNonInstal->setGeometry(2, 103, 385, 889);
     ListNonInstal->setColor(kLoadedColour);
     ListNonInstal->setStyle(TListBox::Style::OwnerDrawFixed);
     ListNonInstal->setItemHeight(16);
+    ListNonInstal->setFaces(&m_faces);
 
     SG1 = named(new TStringGrid(this, 16, 16), "SG1", QStringLiteral("Grille des caractères"));
     SG1->setGeometry(782, 105, 467, 465);
@@ -122,17 +124,19 @@ void TForm1::createControls()
     SG1->setFrameShape(QFrame::NoFrame);
     SG1->setBevelEdges(Qt::LeftEdge | Qt::TopEdge);
     SG1->setSizing(true);
+    SG1->setFaces(&m_faces);
 
     Panel1 = named(new TPanel(this), "Panel1", QStringLiteral("Tailles et nombres de polices"));
     Panel1->setGeometry(534, 10, 712, 89);
     Panel1->setColor(sysclr::activeBorder());
-    Panel1->setFontAndColor(uiFont("Segoe UI", -13), kAqua);
+    Panel1->setFontAndColor(uiFont(m_faces, "Segoe UI", -13), kAqua);
 
     SG2 = named(new TStringGrid(this, 2, 7), "SG2", QStringLiteral("Informations"));
     SG2->setGeometry(784, 613, 189, 153);
     SG2->setColor(Qt::white);
     SG2->setDefaultColWidth(90);
     SG2->setDefaultRowHeight(20);
+    SG2->setFaces(&m_faces);
     SG2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SG2->setDisabledLook(true);
@@ -140,27 +144,27 @@ void TForm1::createControls()
     SG2->setFocusPolicy(Qt::NoFocus);
     SG2->setEnabled(false);
 
-    Label7 = label(this, "Label7", QStringLiteral("Informations"), {824, 586, 99, 21}, uiFont("Segoe UI", -16, true),
-                   QColor(232, 0, 0));
+    Label7 = label(this, "Label7", QStringLiteral("Informations"), {824, 586, 99, 21},
+                   uiFont(m_faces, "Segoe UI", -16, true), QColor(232, 0, 0));
 
     ActionToolBar1 = named(new TActionToolBar(Panel1), "ActionToolBar1", QStringLiteral("Couleur et exemple"));
     ActionToolBar1->setGeometry(404, 26, 301, 25);
-    ActionToolBar1->setFont(uiFont("Segoe UI", -13));
+    ActionToolBar1->setFont(uiFont(m_faces, "Segoe UI", -13));
     ActionToolBar1->setColorMap(sysclr::menuBar(), Qt::black, kDisabledText);
 
     ImgList = std::make_unique<TImageList>();
     FillImageList(*ImgList);
 
     Label3 = label(Panel1, "Label3", QStringLiteral("Polices  Non Installées"), {10, 57, 171, 21},
-                   uiFont("Segoe UI", -16, true), kDarkGreen);
+                   uiFont(m_faces, "Segoe UI", -16, true), kDarkGreen);
 
-    EdFI = sizeOrCountEdit(Panel1, "EdFI", {664, 54, 41, 24}, kInstalledColour, QStringLiteral("0"),
+    EdFI = sizeOrCountEdit(m_faces, Panel1, "EdFI", {664, 54, 41, 24}, kInstalledColour, QStringLiteral("0"),
                            QStringLiteral("Nombre de polices trouvées"));
     EdFI->setAccessibleName(QStringLiteral("Nombre de polices installées"));
     EdFI->setReadOnly(true);
     EdFI->setMaxTypedLength(4);
 
-    EdFNI = sizeOrCountEdit(Panel1, "EdFNI", {311, 54, 38, 24}, kLoadedColour, QStringLiteral("0"),
+    EdFNI = sizeOrCountEdit(m_faces, Panel1, "EdFNI", {311, 54, 38, 24}, kLoadedColour, QStringLiteral("0"),
                             QStringLiteral("Nombre de polices trouvées"));
     EdFNI->setAccessibleName(QStringLiteral("Nombre de fichiers cherchés"));
     EdFNI->setReadOnly(true);
@@ -169,10 +173,10 @@ void TForm1::createControls()
     UpDown2 = named(new TUpDown(Panel1), "UpDown2", QStringLiteral("Taille des polices non installées"));
     UpDown2->setGeometry(258, 54, 16, 24);
 
-    EdFNInst = sizeOrCountEdit(Panel1, "EdFNInst", {233, 54, 25, 24}, kLoadedColour, QStringLiteral("16"),
+    EdFNInst = sizeOrCountEdit(m_faces, Panel1, "EdFNInst", {233, 54, 25, 24}, kLoadedColour, QStringLiteral("16"),
                                QStringLiteral("Changer la taille"));
     EdFNInst->setAccessibleName(QStringLiteral("Taille des polices non installées"));
-    EdFInst = sizeOrCountEdit(Panel1, "EdFInst", {584, 54, 25, 24}, kInstalledColour, QStringLiteral("16"),
+    EdFInst = sizeOrCountEdit(m_faces, Panel1, "EdFInst", {584, 54, 25, 24}, kInstalledColour, QStringLiteral("16"),
                               QStringLiteral("Changer la taille"));
     EdFInst->setAccessibleName(QStringLiteral("Taille des polices installées"));
 
@@ -188,23 +192,24 @@ void TForm1::createControls()
 
     // The "Total:" captions stand 3 pixels after their spinners, whose arrows they touched at the
     // spinners' very edge.
-    const QFont small = uiFont("Segoe UI", -13);
+    const QFont small = uiFont(m_faces, "Segoe UI", -13);
     Label6 = label(Panel1, "Label6", QStringLiteral("Total:"), {628, 61, 31, 17}, small, kBlue);
     Label5 = label(Panel1, "Label5", QStringLiteral("Taille:"), {546, 61, 32, 17}, small, kBlue);
     Label4 = label(Panel1, "Label4", QStringLiteral("Polices  Installées"), {389, 57, 134, 21},
-                   uiFont("Segoe UI", -16, true), kBlue);
+                   uiFont(m_faces, "Segoe UI", -16, true), kBlue);
     Label2 = label(Panel1, "Label2", QStringLiteral("Taille:"), {195, 61, 32, 17}, small, kDarkGreen);
     Label1 = label(Panel1, "Label1", QStringLiteral("Total:"), {277, 61, 31, 17}, small, kDarkGreen);
 
     ActionToolBar2 = named(new TActionToolBar(Panel1), "ActionToolBar2", QStringLiteral("Polices et impression"));
     ActionToolBar2->setGeometry(4, 0, 666, 29);
-    ActionToolBar2->setFont(uiFont("Segoe UI", -13));
+    ActionToolBar2->setFont(uiFont(m_faces, "Segoe UI", -13));
     ActionToolBar2->setColorMap(sysclr::menuBar(), Qt::black, kDisabledText);
 
     MemSel = named(new TEdit(this), "MemSel", QStringLiteral("Copie de symbole(s)"));
     MemSel->setGeometry(979, 613, 269, 25);
     MemSel->setColor(kLoadedColour);
     MemSel->setKeepSelection(true);
+    MemSel->setFaces(&m_faces);
 
     BEdSel = speedButton(this, "BEdSel", {1033, 675, 180, 25}, QStringLiteral("Le(s) Copier en mémoire"),
                          ButtonPictureIcon(ButtonPicture::CopyCharacters), 16, true);
@@ -214,7 +219,7 @@ void TForm1::createControls()
     BtSel->setHint(QStringLiteral("Sélectionner un symbolee dans la grille"));
 
     Label8 = label(this, "Label8", QStringLiteral("Copie de symbole(s)"), {1040, 586, 155, 21},
-                   uiFont("Segoe UI", -16, true), QColor(0, 0, 128));
+                   uiFont(m_faces, "Segoe UI", -16, true), QColor(0, 0, 128));
 
     BTEffac = speedButton(this, "BTEffac", {1020, 706, 169, 25}, QStringLiteral("Effacer la sélection"),
                           ButtonPictureIcon(ButtonPicture::ClearCharacters), 16, true);
@@ -223,7 +228,8 @@ void TForm1::createControls()
     EdZoom = named(new TEdit(this), "EdZoom", QStringLiteral("Loupe"));
     EdZoom->setGeometry(784, 109, 77, 66);
     EdZoom->setColor(sysclr::window());
-    EdZoom->setFontAndColor(uiFont("MS Sans Serif", -48), Qt::black);
+    EdZoom->setFontAndColor(uiFont(m_faces, "MS Sans Serif", -48), Qt::black);
+    EdZoom->setFaces(&m_faces);
     EdZoom->setAlignment(Qt::AlignCenter);
     EdZoom->setMaxTypedLength(1);
     EdZoom->setVisible(false);
@@ -421,7 +427,7 @@ void TForm1::FormShow()
     StartFolder = QDir::currentPath();
     FillInstalledList();
     ListInstal->setItemIndex(0);
-    EdFI->setText(QString::number(ScreenFonts().size()));
+    EdFI->setText(QString::number(m_faces.screenFonts().size()));
     FillCharacterGrid();
     InitInfoPanel();
     FillDefaultSample();

@@ -13,12 +13,15 @@
 #include "platform/controls/string_grid.h"
 #include "platform/controls/up_down.h"
 
+class FontFaces;
+
 // The main window: the installed and loaded font lists, the character grid with its magnifier and
 // information panel, the symbol collector, and the commands.
 class TForm1 : public TForm {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // The window shows the fonts of those font faces, which outlive it.
+    explicit TForm1(FontFaces& faces, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Components, in the order the window declares them.
@@ -136,11 +139,15 @@ public:
     void Imprimelalistedespolicesinstalles1Click();
     void FilePrintSetup1Accept();
 
+    FontFaces& Faces() const { return m_faces; }
+
 private:
     void createControls();
     void createCommands();
     void connectHandlers();
     void setTabOrder();
+
+    FontFaces& m_faces;
 };
 
 extern TForm1* Form1;

@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        Form1 = new TForm1;
-        Form2 = new TForm2(Form1);
+        Form1 = new TForm1(application.faces());
+        Form2 = new TForm2(application.faces(), Form1);
     } catch (...) {
         ShowCurrentException();
         return 1;

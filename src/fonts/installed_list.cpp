@@ -1,14 +1,14 @@
 // The installed list: every family the screen offers, each drawn in its own face at InstalledSize.
 #include "app/Unit1.h"
 #include "platform/services/convert.h"
-#include "platform/services/screen_fonts.h"
+#include "platform/faces/font_faces.h"
 #include "sample/Unit2.h"
 
 void TForm1::FillInstalledList()
 {
     ListInstal->BeginUpdate();
     ListInstal->Clear();
-    for (const QString& name : ScreenFonts())
+    for (const QString& name : m_faces.screenFonts())
         ListInstal->Add(name);
     ListInstal->EndUpdate();
 }

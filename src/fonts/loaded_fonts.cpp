@@ -7,7 +7,7 @@
 #include "app/Unit1.h"
 #include "platform/services/convert.h"
 #include "platform/services/dialogs.h"
-#include "platform/services/screen_fonts.h"
+#include "platform/faces/font_faces.h"
 #include "platform/services/shell.h"
 #include "sample/Unit2.h"
 
@@ -23,6 +23,14 @@ int RowHeightFor(int size)
     return int(std::clamp<qint64>(qint64(size) * 2, INT_MIN, INT_MAX));
 }
 
+// The styles of the first face of the file at `path` as Windows counts them; regular when no registration has
+// that file. The face shows by its name and those styles (ApplyFace).
+TFontStyles FileStyle(const FontFaces& faces, const QString& path)
+{
+    const std::optional<NamedFace> face = faces.fontFileFace(path);
+    return face ? TFontStyles{face->bold, face->italic} : TFontStyles{};
+}
+
 } // namespace
 
 void TForm1::FileOpen1Accept()
@@ -32,7 +40,7 @@ void TForm1::FileOpen1Accept()
         ListEnCours->Add(path);
     for (int i = 0; i < ListEnCours->Count(); ++i) {
         const QString path = ListEnCours->Item(i);
-        const int registration = AddFontFile(path);
+        const int registration = m_faces.addFontFile(path);
         if (registration < 0) {
             ShowMessage(QStringLiteral("Non Installée"));
             continue;
@@ -40,9 +48,9 @@ void TForm1::FileOpen1Accept()
         ListEnCours->setObjects(i, registration);
         // The file's own first face, by the name Windows gives it ("DejaVu Sans Light" for DejaVu Sans
         // ExtraLight), not whatever family a listing of every font would name last.
-        if (const std::optional<TFontFileFace> face = FontFileFace(registration))
+        if (const std::optional<NamedFace> face = m_faces.fontFileFace(registration))
             LastFaceName = face->name;
-        else if (const QStringList families = FontFileFamilies(registration); !families.isEmpty())
+        else if (const QStringList families = m_faces.fontFileFamilies(registration); !families.isEmpty())
             LastFaceName = families.first();
         ListNonInstal->setItemHeight(RowHeightFor(LoadedSize));
         ListNonInstal->AddObject(LastFaceName, path);
@@ -51,7 +59,7 @@ void TForm1::FileOpen1Accept()
     ListNonInstal->viewport()->update();
     FillInstalledList();
     ListInstal->setItemIndex(0);
-    EdFI->setText(QString::number(ScreenFonts().size()));
+    EdFI->setText(QString::number(m_faces.screenFonts().size()));
     EdFNI->setText(QString::number(FileOpen1->Dialog.Files.size()));
 }
 
@@ -73,14 +81,14 @@ void TForm1::ReleaseLoadedFonts()
         const QVariant registration = ListEnCours->Objects(i);
         if (!registration.isValid())
             continue;
-        const QStringList families = FontFileNames(registration.toInt());
+        const QStringList families = m_faces.fontFileNames(registration.toInt());
         if (std::any_of(shown.begin(), shown.end(),
                         [&](const QString& family) { return families.contains(family, Qt::CaseInsensitive); }))
-            WithholdFontFile(registration.toInt());
-        else if (!RemoveFontFile(registration.toInt()))
+            m_faces.withholdFontFile(registration.toInt());
+        else if (!m_faces.removeFontFile(registration.toInt()))
             ShowMessage(QStringLiteral("N'existe pas"));
     }
-    ReleaseWithheldFontFiles(shown);
+    m_faces.releaseWithheldFontFiles(shown);
     ListEnCours->Clear();
     ListInstal->Clear();
     ListNonInstal->Clear();
@@ -93,7 +101,7 @@ void TForm1::ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState
     canvas->FillRect(Rect);
     // Each entry in its own file's face: its name, and the styles that tell it from the faces of that name.
     canvas->Font().setName(ListNonInstal->Item(Index));
-    canvas->Font().setStyle(FontFileStyle(ListNonInstal->Objects(Index).toString()));
+    canvas->Font().setStyle(FileStyle(m_faces, ListNonInstal->Objects(Index).toString()));
     canvas->Font().setSize(LoadedSize);
     canvas->TextOut(Rect.left() + 1, Rect.top() + 1, ListNonInstal->Item(Index));
 }
@@ -104,7 +112,7 @@ void TForm1::ListNonInstalClick()
     if (selected < 0)
         return;
     const QString family = ListNonInstal->Item(selected);
-    const TFontStyles style = FontFileStyle(ListNonInstal->Objects(selected).toString());
+    const TFontStyles style = FileStyle(m_faces, ListNonInstal->Objects(selected).toString());
     SG1->setFontName(family);
     SG1->setFontStyle(style);
     Form2->RE->setFontName(family);

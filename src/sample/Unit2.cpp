@@ -12,28 +12,29 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-QFont pixelFont(const char* family, int pixels)
+QFont pixelFont(FontFaces& faces, const char* family, int pixels)
 {
-    return TFont(QLatin1String(family), -pixels).toQFont(true);
+    return TFont(QLatin1String(family), -pixels).toQFont(&faces, true);
 }
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : TForm(parent, Qt::Tool)
+TForm2::TForm2(FontFaces& faces, QWidget* parent) : TForm(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Vous pouvez sauvegarder cet exemple au format RTF (Donc... Couleurs et Taille)"));
     setBounds(660, 131, 697, 686);
     setColor(sysclr::buttonFace());
-    setFont(pixelFont("Tahoma", 11));
+    setFont(pixelFont(faces, "Tahoma", 11));
 
     ActionToolBar1 = named(new TActionToolBar(this), "ActionToolBar1", QStringLiteral("Mise en forme de l'exemple"));
     ActionToolBar1->setGeometry(0, 0, 697, 26);
-    ActionToolBar1->setFont(pixelFont("Tahoma", 11));
+    ActionToolBar1->setFont(pixelFont(faces, "Tahoma", 11));
     ActionToolBar1->setColorMap(sysclr::menuBar(), Qt::black, QColor(109, 109, 109));
 
     RE = named(new TRichEdit(this), "RE", QStringLiteral("Exemple"));
     RE->setGeometry(0, 26, 697, 660);
+    RE->setFaces(&faces);
     RE->setFontName(QStringLiteral("Arial"));
     RE->setFontHeight(-15);
     RE->setFontColor(sysclr::windowText());

@@ -7,12 +7,15 @@
 #include "platform/controls/form.h"
 #include "platform/controls/rich_edit.h"
 
+class FontFaces;
+
 // The sample window: an editable rich-text sample in the family chosen in the main window.
 // Its close button only hides it.
 class TForm2 : public TForm {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent);
+    // The sample shows the faces of those font faces, which outlive it.
+    TForm2(FontFaces& faces, QWidget* parent);
     ~TForm2() override;
 
     TActionToolBar* ActionToolBar1;

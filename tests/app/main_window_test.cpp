@@ -9,7 +9,6 @@
 
 #include "platform/controls/actions.h"
 #include "platform/controls/controls.h"
-#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

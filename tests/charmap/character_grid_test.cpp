@@ -5,7 +5,6 @@
 
 #include <limits>
 
-#include "platform/services/screen_fonts.h"
 #include "support/pictures.h"
 #include "support/program.h"
 

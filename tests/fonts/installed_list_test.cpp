@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include "platform/services/convert.h"
-#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 #include "support/size_texts.h"
 
@@ -22,7 +21,9 @@ int rowHeight(TListBox* list, int index)
 int measuredHeight(const QString& face, int points)
 {
     TFont font(face, HeightFromSize(points));
-    return QFontMetrics(font.toQFont()).size(Qt::TextSingleLine, QStringLiteral("ÂÇ")).height();
+    return QFontMetrics(font.toQFont(&testsupport::ApplicationFaces()))
+        .size(Qt::TextSingleLine, QStringLiteral("ÂÇ"))
+        .height();
 }
 
 void expectAllRowsOfHeight(TListBox* list, int height)

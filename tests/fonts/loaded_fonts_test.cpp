@@ -18,7 +18,6 @@
 
 #include "platform/services/convert.h"
 #include "app/startup.h"
-#include "platform/services/screen_fonts.h"
 #include "support/drops.h"
 #include "support/pictures.h"
 #include "support/program.h"

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/document/document_file.h"
-#include "platform/services/screen_fonts.h"
 #include "support/drops.h"
 #include "support/program.h"
 

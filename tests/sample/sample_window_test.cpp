@@ -9,7 +9,6 @@
 #include <QTextLayout>
 
 #include "platform/faces/face_listing.h"
-#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 
 using testsupport::ProgramTest;

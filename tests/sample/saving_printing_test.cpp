@@ -22,7 +22,6 @@
 #include <QTimer>
 
 #include "platform/services/printer.h"
-#include "platform/services/screen_fonts.h"
 #include "support/program.h"
 #include "support/small_file_system.h"
 

@@ -3,9 +3,19 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "platform/services/screen_fonts.h"
+#include "platform/faces/font_faces.h"
 
 namespace testsupport {
+
+const QStringList& ProgramTest::ScreenFonts()
+{
+    return ApplicationFaces().screenFonts();
+}
+
+QString ProgramTest::InstalledFamily(const QString& requested)
+{
+    return ApplicationFaces().installedFamily(requested);
+}
 
 void ProgramTest::SetUp()
 {
@@ -13,10 +23,10 @@ void ProgramTest::SetUp()
     LoadedSize = 16;
     LastFaceName.clear();
     StartFolder = QDir::currentPath();
-    NotifyFontChange();
+    ApplicationFaces().forget();
 
-    Form1 = new TForm1;
-    Form2 = new TForm2(Form1);
+    Form1 = new TForm1(ApplicationFaces());
+    Form2 = new TForm2(ApplicationFaces(), Form1);
     Form1->show();
     QCoreApplication::processEvents();
 }
@@ -24,7 +34,7 @@ void ProgramTest::SetUp()
 void ProgramTest::TearDown()
 {
     // Fonts a test loaded leave with its windows, those withheld included.
-    RemoveAllFontFiles();
+    ApplicationFaces().removeAllFontFiles();
     delete Form1;
     Form1 = nullptr;
     Form2 = nullptr;

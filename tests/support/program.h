@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/Unit1.h"
 #include "sample/Unit2.h"
+#include "support/application_faces.h"
 #include "support/dialog_answers.h"
 #include "support/test_program.h"
 
@@ -27,6 +29,10 @@ protected:
             widget = Form2->findChild<Widget*>(QLatin1String(name));
         return widget;
     }
+
+    // What the windows' font faces say.
+    static const QStringList& ScreenFonts();
+    static QString InstalledFamily(const QString& requested);
 
     DialogAnswers boxes;
 };

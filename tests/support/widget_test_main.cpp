@@ -2,9 +2,17 @@
 // Qt's French translations, and URL handlers that record instead of starting programs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "platform/services/application.h"
+#include "support/application_faces.h"
 #include "support/dialog_answers.h"
 #include "support/test_program.h"
+
+FontFaces& testsupport::ApplicationFaces()
+{
+    return static_cast<TApplication*>(QCoreApplication::instance())->faces();
+}
 
 int main(int argc, char** argv)
 {

@@ -14,20 +14,41 @@
 #include <utility>
 
 #include "platform/faces/font_faces.h"
-#include "platform/services/screen_fonts.h"
 
-TCanvas::TCanvas() : m_text(ApplicationFaces())
+TCanvas::TCanvas(FontFaces* faces) : m_text(faces), m_faces(faces)
 {
+}
+
+void TCanvas::setFaces(FontFaces* faces)
+{
+    if (faces == m_faces)
+        return;
+    m_faces = faces;
+    m_text.setFaces(m_fromFaceFiles ? faces : nullptr);
+    m_fonts.clear();
+}
+
+void TCanvas::setDrawsFromFaceFiles(bool fromFiles)
+{
+    if (fromFiles == m_fromFaceFiles)
+        return;
+    m_fromFaceFiles = fromFiles;
+    m_text.setFaces(fromFiles ? m_faces : nullptr);
 }
 
 const QFont& TCanvas::qfont(const QString& name)
 {
+    // A name may stand for another face once fonts come or go.
+    if (const quint64 generation = m_faces ? m_faces->generation() : 0; generation != m_fontsGeneration) {
+        m_fonts.clear();
+        m_fontsGeneration = generation;
+    }
     const Key key{name, m_font.Height() * 4 + (m_font.Bold() ? 2 : 0) + (m_font.Italic() ? 1 : 0)};
     if (const QFont* kept = m_fonts.object(key))
         return *kept;
     TFont font = m_font;
     font.setName(name);
-    auto* made = new QFont(font.toQFont(true));
+    auto* made = new QFont(font.toQFont(m_faces, true));
     m_fonts.insert(key, made);
     return *made;
 }
@@ -199,7 +220,7 @@ int TCanvas::TextHeight(const QString& text)
     // A list measures each entry as it is added, most often the same text in the same font: measured once
     // until the font, the text or the fonts installed change.
     const QFont& font = qfont(m_font.Name());
-    const quint64 generation = m_text.faces() ? m_text.faces()->generation() : 0;
+    const quint64 generation = m_faces ? m_faces->generation() : 0;
     if (!m_lastHeight || m_lastHeight->font != font || m_lastHeight->text != text ||
         m_lastHeight->generation != generation)
         m_lastHeight = Measured{font, text, generation, QFontMetrics(font).size(Qt::TextSingleLine, text).height()};

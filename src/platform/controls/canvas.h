@@ -27,9 +27,14 @@ void DrawFocusRect(QPainter* painter, const QRect& rect);
 // the canvas paints them.
 class TCanvas {
 public:
-    TCanvas();
+    // The font faces give the face of each name (TFont::toQFont) and draw texts from their faces' files;
+    // without them, Qt draws every text and takes every name for a family as it stands.
+    explicit TCanvas(FontFaces* faces = nullptr);
 
-    void setFaces(FontFaces* faces) { m_text.setFaces(faces); }
+    void setFaces(FontFaces* faces);
+    // Whether texts are drawn from their faces' files where the font faces draw them (the default), or every
+    // text by Qt, in the face the font faces give.
+    void setDrawsFromFaceFiles(bool fromFiles);
 
     TFont& Font() { return m_font; }
     QColor BrushColor() const { return m_brush; }
@@ -92,6 +97,9 @@ private:
     // lending face's.
     using Key = std::pair<QString, int>;
     QCache<Key, QFont> m_fonts{100};
+    quint64 m_fontsGeneration = 0; // FontFaces::generation of the fonts kept
+    FontFaces* m_faces = nullptr;
+    bool m_fromFaceFiles = true;
 
     // The last text measured by TextHeight.
     struct Measured {

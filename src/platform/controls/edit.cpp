@@ -9,7 +9,6 @@
 #include "platform/services/application.h"
 #include "platform/services/convert.h"
 #include "platform/controls/palette.h"
-#include "platform/services/screen_fonts.h"
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -66,7 +65,7 @@ void TEdit::setFontName(const QString& family)
 {
     m_faceName = family;
     QFont changed = font();
-    ApplyFace(changed, m_faceName, m_faceStyle);
+    ApplyFace(changed, m_faces, m_faceName, m_faceStyle);
     setFont(changed);
 }
 

@@ -23,6 +23,8 @@ public:
     void setColor(const QColor& background);
     void setFontAndColor(const QFont& font, const QColor& colour);
 
+    // The font faces the edit takes its face from (ApplyFace).
+    void setFaces(FontFaces* faces) { m_faces = faces; }
     void setFontName(const QString& family);
     void setFontStyle(const TFontStyles& style);
     // Size in points at 96 dpi.
@@ -48,6 +50,7 @@ private:
     bool m_numbersOnly = false;
     int m_maxTyped = 0;
     bool m_keepSelection = false;
+    FontFaces* m_faces = nullptr;
     QString m_faceName;
     TFontStyles m_faceStyle;
 };

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/services/convert.h"
-#include "platform/services/screen_fonts.h"
+#include "platform/faces/font_faces.h"
 
 TFont::TFont() : m_name(QGuiApplication::font().family())
 {
@@ -35,26 +35,27 @@ void TFont::setSize(int points)
     m_height = HeightFromSize(points);
 }
 
-void ApplyFace(QFont& font, const QString& name, const TFontStyles& style)
+void ApplyFace(QFont& font, FontFaces* faces, const QString& name, const TFontStyles& style)
 {
-    if (const std::optional<TLoadedFace> loaded = LoadedFace(name, style)) {
+    if (const std::optional<NamedFace> loaded =
+            faces ? faces->loadedFace(name, style.bold, style.italic) : std::nullopt) {
         // The face by its style name. Counted bold from 600 on, as Windows counts it, but asked no
         // heavier: Qt makes a face it does not flag bold bolder still when asked for 700.
         font.setFamily(loaded->family);
-        font.setStyleName(loaded->styleName);
+        font.setStyleName(loaded->style);
         font.setWeight(style.bold ? QFont::DemiBold : QFont::Normal);
     } else {
-        font.setFamily(InstalledFamily(name));
+        font.setFamily(faces ? faces->installedFamily(name) : name);
         font.setStyleName(QString());
         font.setBold(style.bold);
     }
     font.setItalic(style.italic);
 }
 
-QFont TFont::toQFont(bool ownGlyphsOnly) const
+QFont TFont::toQFont(FontFaces* faces, bool ownGlyphsOnly) const
 {
     QFont font;
-    ApplyFace(font, m_name, Style());
+    ApplyFace(font, faces, m_name, Style());
     if (m_height != 0)
         font.setPixelSize(std::abs(m_height));
     else

@@ -6,6 +6,8 @@
 
 #include "platform/services/font_styles.h"
 
+class FontFaces;
+
 // A font object of the window library: a face name, a height in pixels (negative for the character
 // height, as sizes give it), a colour and a style. Sizes are points at 96 dpi.
 class TFont {
@@ -32,10 +34,10 @@ public:
         m_italic = style.italic;
     }
 
-    // The Qt font for drawing and measuring, in the installed family that stands for the name. A
+    // The Qt font for drawing and measuring, in the face the font faces give for the name (ApplyFace). A
     // height of 0 asks for the platform's default height. With `ownGlyphsOnly`, characters the face
     // lacks are not taken from other faces.
-    QFont toQFont(bool ownGlyphsOnly = false) const;
+    QFont toQFont(FontFaces* faces, bool ownGlyphsOnly = false) const;
 
     bool operator==(const TFont& other) const = default;
 
@@ -47,10 +49,11 @@ private:
     bool m_italic = false;
 };
 
-// Makes `font` show the face of that name and styles: a face of a font file loaded for the run that bears
-// the name as Windows names it, by the family and style Qt knows it by; otherwise the installed family
-// that stands for the name, bold and italic as asked.
-void ApplyFace(QFont& font, const QString& name, const TFontStyles& style);
+// Makes `font` show the face of that name and styles among the font faces: a face of a font file loaded for
+// the run that bears the name as Windows names it, by the family and style Qt knows it by; otherwise the
+// installed family that stands for the name, bold and italic as asked. Without font faces, the family of
+// that name.
+void ApplyFace(QFont& font, FontFaces* faces, const QString& name, const TFontStyles& style);
 
 // The font condensed just enough for `text` to take no more than `width` pixels, as a narrower face
 // would draw it, down to 75 % of its width; the font itself where the text fits. The faces standing

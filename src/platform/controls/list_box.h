@@ -65,6 +65,8 @@ public:
     void setItemIndex(int index);
 
     TCanvas* Canvas() { return &m_canvas; }
+    // The font faces the list's canvas draws by.
+    void setFaces(FontFaces* faces) { m_canvas.setFaces(faces); }
 
     std::function<void()> OnClick;
     // A double-click of the left button anywhere in the list, over an entry or not. On an entry that

@@ -167,6 +167,12 @@ void TRichEdit::resizeEvent(QResizeEvent* event)
     }
 }
 
+void TRichEdit::setFaces(FontFaces* faces)
+{
+    m_faces = faces;
+    setFont(m_font.toQFont(m_faces, true));
+}
+
 void TRichEdit::setFontObject(const TFont& font)
 {
     if (font == m_font)
@@ -176,7 +182,7 @@ void TRichEdit::setFontObject(const TFont& font)
     // box for missing characters. Qt would otherwise look through every installed family for one that has
     // it, a search that grows with the square of the number of families (seconds with thousands), made
     // again for each family the sample takes.
-    setFont(m_font.toQFont(true));
+    setFont(m_font.toQFont(m_faces, true));
     setDefaultColor(m_font.Color());
 }
 
@@ -194,7 +200,7 @@ void TRichEdit::prepareFontName(const QString& family)
     TFont prepared = m_font;
     prepared.setName(family);
     // The font as the control takes it (setFont), each property it does not set the control's own.
-    QFontMetrics(prepared.toQFont(true).resolve(font())).horizontalAdvance(QStringLiteral("a"));
+    QFontMetrics(prepared.toQFont(m_faces, true).resolve(font())).horizontalAdvance(QStringLiteral("a"));
 }
 
 void TRichEdit::setFontStyle(const TFontStyles& style)

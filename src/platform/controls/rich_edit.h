@@ -15,6 +15,8 @@ class TRichEdit : public QTextEdit {
 public:
     explicit TRichEdit(QWidget* parent);
 
+    // The font faces the control takes its faces from (TFont::toQFont).
+    void setFaces(FontFaces* faces);
     const TFont& Font() const { return m_font; }
     void setFontName(const QString& family);
     // While shown, loads Qt's font for the family at the control's size and styles ahead, so that the text
@@ -93,6 +95,7 @@ private:
     // in the window while it is read, when the window is shown.
     template <class Fill> void refill(Fill fill);
 
+    FontFaces* m_faces = nullptr;
     TFont m_font;
     bool m_plainText = true;
     TextEncoding m_encoding = TextEncoding::None;

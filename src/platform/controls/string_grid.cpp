@@ -16,7 +16,6 @@
 
 #include "platform/services/application.h"
 #include "platform/controls/palette.h"
-#include "platform/services/screen_fonts.h"
 #include "platform/controls/canvas.h"
 #include "platform/services/system_colors.h"
 
@@ -62,6 +61,7 @@ private:
         const QFont font = cell.font;
         if (font.pixelSize() <= 0)
             return false; // a size in points: Qt's
+        m_canvas.setFaces(m_grid->Faces());
         TFont& drawing = m_canvas.Font();
         drawing.setName(m_grid->FontName());
         drawing.setHeight(-font.pixelSize());
@@ -262,12 +262,20 @@ void TStringGrid::setFontName(const QString& family)
 {
     m_faceName = family;
     QFont own = font();
-    ApplyFace(own, m_faceName, m_faceStyle);
+    ApplyFace(own, m_faces, m_faceName, m_faceStyle);
     own.setResolveMask(QFont::AllPropertiesResolved);
     setFont(own);
     QPalette colours = palette();
     colours.setResolveMask(~QPalette::ResolveMask(0));
     setPalette(colours);
+}
+
+void TStringGrid::setFaces(FontFaces* faces)
+{
+    m_faces = faces;
+    m_canvas.setFaces(faces);
+    if (!m_faceName.isEmpty())
+        setFontName(m_faceName);
 }
 
 void TStringGrid::prepareFace(const QString& family)

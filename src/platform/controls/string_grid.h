@@ -35,6 +35,9 @@ public:
     int ColWidth(int column) const;
     int RowHeight(int row) const;
     void setColor(const QColor& colour);
+    // The font faces the grid takes its faces from (ApplyFace) and draws its cells' texts by.
+    void setFaces(FontFaces* faces);
+    FontFaces* Faces() const { return m_faces; }
     // The grid holds a font of its own from now on: changes of its parent's font no longer reach it.
     // The face is the one of that name and styles (ApplyFace).
     void setFontName(const QString& family);
@@ -90,6 +93,7 @@ private:
     void selectCell(int column, int row);
     void stepTowardsPointer();
 
+    FontFaces* m_faces = nullptr;
     TCanvas m_canvas;
     QString m_faceName;
     TFontStyles m_faceStyle;

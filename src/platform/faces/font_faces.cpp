@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 FontFaces::FontFaces(QObject* parent) : QObject(parent)
 {
@@ -22,6 +23,16 @@ void FontFaces::forget()
     ++m_generation;
     m_drawer.forget();
     m_listing.forget();
+}
+
+std::optional<NamedFace> FontFaces::loadedFace(const QString& name, bool bold, bool italic) const
+{
+    std::optional<NamedFace> face = m_listing.namedFace(name, bold, italic);
+    for (const auto& [otherBold, otherItalic] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        if (!face)
+            face = m_listing.namedFace(name, otherBold, otherItalic);
+    }
+    return face;
 }
 
 int FontFaces::addFontFile(const QString& path)

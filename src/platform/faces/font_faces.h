@@ -22,6 +22,14 @@ public:
     FaceListing& listing() { return m_listing; }
     FaceDrawer& drawer() { return m_drawer; }
 
+    // The family names available on the screen (FaceListing::screenFonts).
+    const QStringList& screenFonts() { return m_listing.screenFonts(); }
+    // The installed family that stands for a requested name (FaceListing::installedFamily).
+    QString installedFamily(const QString& requested) { return m_listing.installedFamily(requested); }
+    // The registered face that bears the name as Windows names it, as bold and italic as asked, else in other
+    // styles (the face Qt then makes bold or slanted, as Windows would); none when no registered face bears it.
+    std::optional<NamedFace> loadedFace(const QString& name, bool bold, bool italic) const;
+
     // The font-change notice: everything kept is read again at its next use.
     void forget();
     // Counts the notices, so that what another part keeps about the fonts can tell it is out of date.

@@ -16,7 +16,6 @@
 #include "platform/faces/face_listing.h"
 #include "platform/faces/font_faces.h"
 #include "platform/errors/errors.h"
-#include "platform/services/screen_fonts.h"
 
 namespace {
 
@@ -81,7 +80,6 @@ TApplication::TApplication(int& argc, char** argv, const std::function<void()>& 
     // anything big is read, the bridge makes that fork while the program is small.
     QAccessible::isActive();
     m_faces = std::make_unique<FontFaces>();
-    SetApplicationFaces(m_faces.get());
     // fontconfig's list of every face, read while Qt fills its own font database below.
     m_faces->listing().startReading();
 
@@ -97,10 +95,7 @@ TApplication::TApplication(int& argc, char** argv, const std::function<void()>& 
     }
 }
 
-TApplication::~TApplication()
-{
-    SetApplicationFaces(nullptr);
-}
+TApplication::~TApplication() = default;
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

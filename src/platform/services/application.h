@@ -9,7 +9,8 @@ class FontFaces;
 
 // The application object. Its notify() is the last safety net for an error that escapes a handler;
 // handlers themselves are called through RunHandler(). It owns the program's font faces (the screen font
-// list and the names drawn from face files), which every window's canvas is handed.
+// list and the names drawn from face files), which it hands to the windows it makes, and they to their
+// controls.
 //
 // Qt's dialogs write dates and sizes in the system locale, which Qt reads from the environment once, as
 // the application starts: the application makes that reading French, and gives the user's environment
@@ -23,6 +24,8 @@ public:
     TApplication(int& argc, char** argv, const std::function<void()>& environmentRestored = {});
     ~TApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
+
+    FontFaces& faces() const { return *m_faces; }
 
 private:
     std::unique_ptr<FontFaces> m_faces;

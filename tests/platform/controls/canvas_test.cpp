@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include "platform/controls/canvas.h"
+#include "support/application_faces.h"
 #include "support/pictures.h"
 #include "support/test_program.h"
 
@@ -31,9 +32,8 @@ QImage drawnByCanvas(const QString& family, int pixels, const QString& text, QCo
     QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    TCanvas canvas;
-    if (!fromFaceFiles)
-        canvas.setFaces(nullptr);
+    TCanvas canvas(&testsupport::ApplicationFaces());
+    canvas.setDrawsFromFaceFiles(fromFaceFiles);
     canvas.setBrushColor(fill);
     canvas.Font().setName(family);
     canvas.Font().setHeight(-pixels);
@@ -166,7 +166,7 @@ TEST_F(CanvasTest, OnAScaledScreenTheTextIsAsSharpAsQtDrawsIt)
     QImage own = scaled();
     {
         QPainter painter(&own);
-        TCanvas canvas;
+        TCanvas canvas(&testsupport::ApplicationFaces());
         canvas.Font().setName(family);
         canvas.Font().setHeight(-20);
         canvas.beginPaint(&painter);
@@ -207,30 +207,43 @@ TEST_F(CanvasTest, DrawsInTheFontColourOnTheFillColour)
 }
 
 // A canvas that drew a name no installed face bore draws it in its own face once a file gives it.
+// From the face's file, and by Qt: the name stood for the application's face before.
 TEST_F(CanvasTest, ANameDrawnBeforeItsFileWasAddedIsDrawnInItsFaceAfter)
 {
-    const QString name = QStringLiteral("Glyvarin Test OTF");
-    const QString text = QStringLiteral("Wavy Hamburgefonts");
-    TCanvas canvas;
-    canvas.Font().setName(name);
-    canvas.Font().setHeight(-24);
-    const auto draw = [&] {
-        QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        canvas.beginPaint(&painter);
-        canvas.TextOut(kOrigin.x(), kOrigin.y(), text);
-        canvas.endPaint();
-        return image;
+    const struct {
+        const char* name;
+        const char* file;
+        bool fromFaceFiles;
+    } cases[] = {
+        {"Glyvarin Test Mono", "/glyvarin-test-mono.ttf", false},
+        {"Glyvarin Test OTF", "/formats/glyvarin-test-otf.otf", true},
     };
-    ASSERT_FALSE(QFontDatabase::hasFamily(name));
-    const QImage before = draw();
-    ASSERT_EQ(add(testsupport::testFontsFolder() + "/formats/glyvarin-test-otf.otf"), name);
-    const QImage after = draw();
-    const QImage qt = drawnByQt(qtFont(name, 24), text);
-    ASSERT_GT(ink(qt), 50.0);
-    EXPECT_LT(difference(after, qt), 0.25 * ink(qt)) << "drawn as Qt draws the added face";
-    EXPECT_GT(difference(before, qt), 0.5 * ink(qt)) << "which was not there before";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = QStringLiteral("Wavy Hamburgefonts");
+        TCanvas canvas(&testsupport::ApplicationFaces());
+        canvas.setDrawsFromFaceFiles(c.fromFaceFiles);
+        canvas.Font().setName(name);
+        canvas.Font().setHeight(-24);
+        const auto draw = [&] {
+            QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            canvas.beginPaint(&painter);
+            canvas.TextOut(kOrigin.x(), kOrigin.y(), text);
+            canvas.endPaint();
+            return image;
+        };
+        ASSERT_FALSE(QFontDatabase::hasFamily(name));
+        const QImage before = draw();
+        ASSERT_EQ(add(testsupport::testFontsFolder() + QLatin1String(c.file)), name);
+        const QImage after = draw();
+        const QImage qt = drawnByQt(qtFont(name, 24), text);
+        ASSERT_GT(ink(qt), 50.0);
+        EXPECT_LT(difference(after, qt), 0.25 * ink(qt)) << "drawn as Qt draws the added face";
+        EXPECT_GT(difference(before, qt), 0.5 * ink(qt)) << "which was not there before";
+    }
 }
 
 // Characters the face lacks come from the application's face, on the line of the entry's own face.
@@ -352,7 +365,7 @@ TEST_F(CanvasTest, TextHeightFollowsTheFontAndTheText)
         {"Z003", 40, false, "ÂÇ"},        {"Z003", 40, true, "ÂÇ"},         {"Z003", 40, true, "a\nb"},
         {"DejaVu Sans", 16, false, "ÂÇ"},
     };
-    TCanvas canvas;
+    TCanvas canvas(&testsupport::ApplicationFaces());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.pixels) + (c.bold ? " bold " : " ") + c.text);
         canvas.Font().setName(QString::fromLatin1(c.family));

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/controls/list_box.h"
+#include "support/application_faces.h"
 #include "platform/controls/list_warm_up.h"
 #include "support/active_window.h"
 
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         list.setStyle(TListBox::Style::OwnerDrawVariable);
+        list.setFaces(&testsupport::ApplicationFaces());
         list.setSorted(true);
         list.OnClick = [this] { clicked.append(list.Item(list.ItemIndex())); };
         list.OnMeasureItem = [this](int, int& height) { height = 20 + measures++; };

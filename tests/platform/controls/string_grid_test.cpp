@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/controls/string_grid.h"
+#include "support/application_faces.h"
 #include "support/active_window.h"
 #include "support/googletest_printers.h"
 #include "support/pictures.h"
@@ -135,6 +136,7 @@ void fillCharacterGrid(TStringGrid& grid, const QString& family)
     grid.setDefaultRowHeight(28);
     grid.resize(467, 465);
     grid.setColor(Qt::white);
+    grid.setFaces(&testsupport::ApplicationFaces());
     QFont font = grid.font();
     font.setPixelSize(13);
     grid.setFont(font);
