@@ -5,17 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <fontconfig/fontconfig.h>
-
 #include <future>
 #include <memory>
 #include <optional>
 
+#include "platform/faces/face_catalogue.h"
 #include "platform/faces/face_types.h"
 
 // What the fonts of the screen are: the family names Qt's font database delivers, the screen font list
 // built from them, the installed family that stands for any requested name, and where each family's
-// regular face lies. Each is read on first use and kept until forget(), which the font-change notice calls.
+// regular face lies (the catalogue of fontconfig's faces). Each is read on first use and kept until forget(),
+// which the font-change notice calls.
 class FaceListing {
 public:
     FaceListing();
@@ -58,6 +58,8 @@ public:
 
     // Everything is read again at its next use.
     void forget();
+    // What fontconfig knows of the faces now, read at the first need after each forget().
+    std::shared_ptr<const FaceCatalogue> catalogue();
     // Grows each time what installedFamily and faceFileOf answer may change (forget, setNamedFaces), so
     // that their answers can be kept until then.
     quint64 revision() const { return m_revision; }
@@ -73,43 +75,6 @@ public:
     void setWithheld(const Withheld& withheld);
 
 private:
-    // A face that may be the one Qt shows for a family.
-    struct Candidate {
-        FaceFile file;
-        int distance = 0; // how far from a regular, upright, normal-width face, as Qt measures it
-        QByteArray foundry;
-        QString style;
-        bool givenForAlias = false; // the face fontconfig gives for a name no face bears
-        bool type1 = false;         // a Type 1 face, which has no tables
-    };
-    using Files = QHash<QString, Candidate>; // by case-folded family name
-    // A face of a family among others as near, with the family's name as that face gives it.
-    struct Tied {
-        QString name;
-        Candidate face;
-    };
-    // Each family's nearest face, and where several are equally near, all of those (gather).
-    struct Gathered {
-        Files nearest;
-        QHash<QString, QList<Tied>> ties; // by case-folded family name
-    };
-    // Adds the faces of one of the configuration's sets.
-    static void gather(FcConfig* configuration, FcSetName which, Gathered& gathered);
-    using Configuration = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
-    // The installed faces, read on a thread of their own, and the configuration they are of, held.
-    struct ReadAhead {
-        Configuration configuration;
-        Gathered gathered;
-    };
-    // Among faces of a family equally near, the one whose `head` table (which holds a sum of the whole
-    // file; Type 1 faces have none) is that of the face Qt draws for the family asked by name; none when
-    // the tables do not tell the faces apart, or none is Qt's.
-    static std::optional<Candidate> faceQtDraws(const QList<Tied>& faces);
-    Files readFiles();
-    // The files, read at the first need.
-    Files& files();
-    // Whether a face bears the family name, case-folded; false for an alias such as "Sans Serif".
-    bool bearsFace(const QString& key);
     // The delivered families' names (InstalledNames), read at the first need.
     const QStringList& installedNames();
     // The name among them equal to `name` ignoring case; null for none.
@@ -126,8 +91,10 @@ private:
     // Case-folded requested names that are not the name of an installed family as it stands, to the
     // installed family that stands for them: aliases, faces registered for the run, missing names.
     QHash<QString, QString> m_standIns;
-    std::optional<Files> m_files;
-    std::future<ReadAhead> m_readAhead; // fontconfig's list being read (startReading)
+    std::shared_ptr<const FaceCatalogue> m_catalogue;
+    // Names no face bears, case-folded, to the face the catalogue gives for them.
+    QHash<QString, std::optional<FaceFile>> m_givenFaces;
+    std::future<FaceCatalogue::Installed> m_readAhead; // the installed faces being read (startReading)
     quint64 m_revision = 0;
 };
 
@@ -142,7 +109,3 @@ QStringList InstalledNames(const QStringList& delivered);
 // The screen font list from those names and the names as the font database delivers them.
 QStringList ScreenFontList(const QStringList& installed, const QStringList& delivered);
 QStringList BuildScreenFontList(const QStringList& delivered);
-
-// The family of the face fontconfig gives for a family name, aliases such as "Sans Serif" included;
-// empty when it gives none.
-QString FamilyFontconfigGives(const QString& family);

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <dlfcn.h>
@@ -13,11 +10,13 @@
 
 #include "platform/fontconfig/face_list.h"
 #include "platform/fontconfig/fontconfig_patches.h"
+#include "support/own_fonts.h"
 #include "support/test_program.h"
 
 namespace {
 
-using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
+using testsupport::makeCurrent;
+using testsupport::OwnFonts;
 using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 using Objects = std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)>;
 using Set = std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)>;
@@ -50,50 +49,6 @@ std::vector<std::string> described(const FcFontSet* set)
         FcStrFree(text);
     }
     return faces;
-}
-
-// A fontconfig configuration of its own, over a folder holding the given test fonts, with its caches in the
-// folder too, already written: a configuration made from it reads them mapped from the files, as fontconfig
-// reads the caches of the installed fonts.
-class OwnFonts {
-public:
-    explicit OwnFonts(const QStringList& fonts)
-    {
-        QDir(m_dir.path()).mkdir(QStringLiteral("fonts"));
-        for (const QString& font : fonts)
-            QFile::copy(testsupport::testFontsFolder() + QLatin1Char('/') + font,
-                        m_dir.filePath(QStringLiteral("fonts/") + font));
-        QFile conf(m_dir.filePath(QStringLiteral("fonts.conf")));
-        conf.open(QIODevice::WriteOnly);
-        conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir><cachedir>%2</cachedir>"
-                                  "</fontconfig>\n")
-                       .arg(m_dir.filePath(QStringLiteral("fonts")), m_dir.filePath(QStringLiteral("cache")))
-                       .toUtf8());
-        conf.close();
-        make(); // writes the caches
-    }
-
-    // A new configuration of those fonts; null when fontconfig cannot make it.
-    Config make() const
-    {
-        Config config(FcConfigCreate(), &FcConfigDestroy);
-        const QByteArray file = QFile::encodeName(m_dir.filePath(QStringLiteral("fonts.conf")));
-        if (!config ||
-            !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.constData()), FcTrue) ||
-            !FcConfigBuildFonts(config.get()))
-            return Config(nullptr, &FcConfigDestroy);
-        return config;
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// Makes `config` fontconfig's current configuration, held by fontconfig alone.
-void makeCurrent(Config config)
-{
-    ASSERT_TRUE(config);
-    ASSERT_TRUE(FcConfigSetCurrent(config.get()));
 }
 
 } // namespace
