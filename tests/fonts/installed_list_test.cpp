@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "font_renamer.h"
 #include "platform/services/convert.h"
 #include "support/program.h"
 #include "support/size_texts.h"
@@ -145,4 +150,44 @@ TEST_F(ProgramTest, SelectionByTheProgramAppliesNothing)
     const QString applied = Form1->SG1->font().family();
     list->setItemIndex(list->Count() - 1);
     EXPECT_EQ(Form1->SG1->font().family(), applied);
+}
+
+// The list in French order, letter case ignored: a name beginning with "É" among those beginning with "E", before
+// "F", and saved in that order; a name is found there whatever its case, to be applied; the type-ahead's prefix
+// ignores letter case, not accents.
+TEST_F(ProgramTest, TheListIsInFrenchOrderAndSavedSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fontcopies::FontRenamer renamer(
+        fontcopies::readFile(QString(testsupport::testFontsFolder() + "/glyvarin-test-sans.ttf").toStdString()));
+    const QStringList families{"Fable Glyvarin", "Émeraude Glyvarin", "Eagle Glyvarin", "Ecume Glyvarin"};
+    QStringList files;
+    for (const QString& family : families) {
+        files.append(folder.filePath(QString::number(files.size()) + QStringLiteral(".ttf")));
+        renamer.writeRenamed(files.last().toStdString(), family.toStdU16String());
+    }
+    Form1->OpenFontFiles(files);
+    TListBox* list = Form1->ListInstal;
+    const QStringList names = list->Items();
+    const auto at = [&](const char* name) { return names.indexOf(QString::fromUtf8(name)); };
+    ASSERT_GE(at("Eagle Glyvarin"), 0);
+    EXPECT_LT(at("Eagle Glyvarin"), at("Ecume Glyvarin"));
+    EXPECT_LT(at("Ecume Glyvarin"), at("Émeraude Glyvarin"));
+    EXPECT_LT(at("Émeraude Glyvarin"), at("Fable Glyvarin"));
+    EXPECT_EQ(InstalledFamily(QStringLiteral("éMERAUDE glyvarin")), QStringLiteral("Émeraude Glyvarin"));
+
+    boxes.queue(dialogs::Answer::withPaths({folder.filePath(QStringLiteral("liste.txt"))}));
+    Form1->N31->trigger();
+    QFile saved(folder.filePath(QStringLiteral("liste.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(saved.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), names);
+
+    list->setFocus();
+    for (const QChar typed : QStringLiteral("éme")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QApplication::sendEvent(list, &press);
+    }
+    EXPECT_EQ(list->Item(list->ItemIndex()), QStringLiteral("Émeraude Glyvarin"));
+    EXPECT_EQ(Form1->SG1->font().family(), QStringLiteral("Émeraude Glyvarin"));
 }

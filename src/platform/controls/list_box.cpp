@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/faces/name_order.h"
 #include "platform/services/application.h"
 #include "platform/services/shell.h"
 #include "platform/controls/palette.h"
@@ -173,13 +174,11 @@ int TListBox::Add(const QString& text)
 int TListBox::AddObject(const QString& text, const QVariant& object)
 {
     int row = Count();
-    // Our own insertion: Qt's sorting of a model compares with letter case. Entries most often come in order
-    // already, each after the last: looked for only when not.
+    // Our own insertion, in the order of names (SortsBefore): Qt's sorting of a model compares with letter case.
+    // Entries most often come in order already, each after the last: looked for only when not.
     const auto& texts = m_model->texts;
-    if (m_sorted && !texts.isEmpty() && text.compare(texts.last(), Qt::CaseInsensitive) < 0) {
-        const auto at = std::upper_bound(texts.begin(), texts.end(), text, [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+    if (m_sorted && !texts.isEmpty() && SortsBefore(text, texts.last())) {
+        const auto at = std::upper_bound(texts.begin(), texts.end(), text, SortsBefore);
         row = static_cast<int>(at - texts.begin());
     }
     int height = m_itemHeight;

@@ -19,7 +19,7 @@ struct TOwnerDrawState {
 };
 
 // A list box of the window library on QListView: entries of text, at most one selected, sorted on
-// request, drawn by the program's draw step with heights from its measure step.
+// request in the order of names (SortsBefore), drawn by the program's draw step with heights from its measure step.
 //
 // - The measure step is asked once per entry, at the moment the entry is added, and never again.
 // - Before each entry is drawn the canvas font is reset to the list's font and colour, and the fill

@@ -1,5 +1,7 @@
 #include "platform/faces/face_listing.h"
 
+#include "platform/faces/name_order.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,15 +14,6 @@
 #include <future>
 #include <memory>
 #include <system_error>
-
-namespace {
-
-bool beforeIgnoringCase(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) < 0;
-}
-
-} // namespace
 
 FaceListing::FaceListing() = default;
 FaceListing::~FaceListing() = default;
@@ -118,11 +111,16 @@ const QStringList& FaceListing::installedNames()
 
 const QString* FaceListing::installedName(const QString& name)
 {
-    // The names are sorted ignoring case: they are looked up in place, where a table by case-folded name
-    // would copy every one of them (megabytes with thousands of families).
+    // The names are sorted (SortNames): they are looked up in place, where a table by case-folded name would
+    // copy every one of them (megabytes with thousands of families). Names the order takes for the same may
+    // differ by more than letter case (characters the collation ignores): each of those is looked at.
     const QStringList& names = installedNames();
-    const auto found = std::lower_bound(names.cbegin(), names.cend(), name, beforeIgnoringCase);
-    return found != names.cend() && found->compare(name, Qt::CaseInsensitive) == 0 ? &*found : nullptr;
+    for (auto found = std::lower_bound(names.cbegin(), names.cend(), name, SortsBefore);
+         found != names.cend() && SortsEqual(*found, name); ++found) {
+        if (found->compare(name, Qt::CaseInsensitive) == 0)
+            return &*found;
+    }
+    return nullptr;
 }
 
 QString FaceListing::installedFamily(const QString& requested)
@@ -217,10 +215,7 @@ QStringList InstalledNames(const QStringList& delivered)
         if (names.isEmpty() || name.compare(names.last(), Qt::CaseInsensitive) != 0)
             names.append(name);
     }
-    // Qt delivers its families in this order already: they are sorted again only where they are not, since
-    // sorting thousands of names ignoring case is a noticeable part of the start.
-    if (!std::is_sorted(names.begin(), names.end(), beforeIgnoringCase))
-        std::stable_sort(names.begin(), names.end(), beforeIgnoringCase);
+    SortNames(names);
     return names;
 }
 
@@ -231,7 +226,7 @@ QStringList ScreenFontList(const QStringList& installed, const QStringList& deli
     // with one, stands for those dropped.
     const QString name = QStringLiteral("Default");
     QStringList names = installed;
-    auto at = std::lower_bound(names.begin(), names.end(), name, beforeIgnoringCase);
+    auto at = std::lower_bound(names.begin(), names.end(), name, SortsBefore);
     if (!delivered.isEmpty() && WithoutFoundry(delivered.first()).compare(name, Qt::CaseInsensitive) == 0)
         at = names.erase(at);
     names.insert(at, name);

@@ -28,7 +28,7 @@ public:
     const QStringList& deliveredFamilies();
 
     // "Default" first, then every delivered family without its foundry, a name equal (ignoring case) to
-    // the one added just before it dropped, sorted ignoring case.
+    // the one added just before it dropped, sorted as names are (SortNames).
     const QStringList& screenFonts();
 
     // The installed family that stands for a requested one: the family itself when it is installed; for
@@ -103,7 +103,7 @@ private:
 QString WithoutFoundry(const QString& family);
 
 // The names of the families as the font database delivers them, without their foundries, a name equal
-// (ignoring case) to the one just before it dropped, sorted ignoring case.
+// (ignoring case) to the one just before it dropped, sorted as names are (SortNames).
 QStringList InstalledNames(const QStringList& delivered);
 
 // The screen font list from those names and the names as the font database delivers them.

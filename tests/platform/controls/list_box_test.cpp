@@ -82,6 +82,13 @@ TEST_F(ListBoxTest, KeepsEntriesSortedIgnoringCaseAndMeasuresEachOnceWhenAdded)
     EXPECT_EQ(list.visualRect(list.model()->index(charlie, 0)).height(), 20);
 }
 
+// In French order, letter case ignored: a letter with an accent with its base letter, "Œ" as "OE".
+TEST_F(ListBoxTest, KeepsEntriesInFrenchOrder)
+{
+    fill({"Fable", "Zèbre", "Œil", "Éclair", "eagle", "Ecume", "Émeraude", "Oasis"});
+    EXPECT_EQ(list.Items(), (QStringList{"eagle", "Éclair", "Ecume", "Émeraude", "Fable", "Oasis", "Œil", "Zèbre"}));
+}
+
 TEST_F(ListBoxTest, ClicksComeOnlyForSelectionChangesTheUserMakes)
 {
     fill(kNames);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QRawFont>
 #include <QTemporaryDir>
 
@@ -32,6 +34,24 @@ TEST(ScreenFontList, DefaultFirstRepeatsDroppedSortedIgnoringCase)
               (QStringList{"alpha", "Default", "Default"}));
     EXPECT_EQ(BuildScreenFontList({"default", "DEFAULT", "Zeta"}), (QStringList{"Default", "Zeta"}));
     EXPECT_EQ(BuildScreenFontList({}), (QStringList{"Default"}));
+}
+
+// Delivered as Qt sorts them, by the codes of their letters, "É" after "Z": the list is in French order, as
+// French collation sorts the names.
+TEST(ScreenFontList, IsInFrenchOrder)
+{
+    const QStringList french{"Cote",  "coté",     "Côte",  "Côté", "Default", "Déjà Vu", "Eagle",     "Éclair",
+                             "ecume", "Émeraude", "Fable", "Œil",  "Oeuf",    "Straße",  "Strasse 2", "Zèbre"};
+    QStringList byCollation = french;
+    QCollator collation(QLocale(QLocale::French, QLocale::France));
+    collation.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(byCollation.begin(), byCollation.end(), collation);
+    EXPECT_EQ(byCollation, french);
+    QStringList byCode = french;
+    byCode.removeAll(QStringLiteral("Default"));
+    std::sort(byCode.begin(), byCode.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(BuildScreenFontList(byCode), french);
 }
 
 // The list, the stand-ins and the face files are read once and kept, until Qt announces a change of its
