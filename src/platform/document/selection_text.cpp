@@ -73,20 +73,22 @@ QString tableText(const QTextTable& table, Range range)
 QString frameText(const QTextFrame& frame, int first, int last, Range range)
 {
     const QTextDocument& document = *frame.document();
+    const int start = std::max(first, range.from);
     const int end = std::min(last, range.to);
+    // The frames within, in the order of the text: the next one to meet, the first that reaches the start.
+    const QList<QTextFrame*> frames = frame.childFrames();
+    auto next = std::lower_bound(frames.begin(), frames.end(), start,
+                                 [](const QTextFrame* inner, int at) { return inner->lastPosition() < at; });
     QString text;
     bool any = false;
-    for (QTextBlock block = document.findBlock(std::max(first, range.from));
-         block.isValid() && block.position() <= end;) {
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() <= end;) {
         QString part;
-        const QTextFrame* inner = QTextCursor(block).currentFrame();
-        if (inner != &frame) {
-            while (inner->parentFrame() != &frame)
-                inner = inner->parentFrame();
-            const auto* table = qobject_cast<const QTextTable*>(inner);
-            part = table ? tableText(*table, range)
-                         : frameText(*inner, inner->firstPosition(), inner->lastPosition(), range);
-            block = document.findBlock(inner->lastPosition() + 1);
+        if (next != frames.end() && (*next)->firstPosition() <= block.position()) {
+            const QTextFrame& inner = **next++;
+            const auto* table = qobject_cast<const QTextTable*>(&inner);
+            part =
+                table ? tableText(*table, range) : frameText(inner, inner.firstPosition(), inner.lastPosition(), range);
+            block = document.findBlock(inner.lastPosition() + 1);
         } else {
             const bool placeOfATable = holdsOnlyATablePlace(block);
             if (!placeOfATable)
