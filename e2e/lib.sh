@@ -22,6 +22,7 @@ declare -A layout=(
     [SpeedButton1]="407 37 114 25"
     [ToolButton1]="739 37 191 23"
     [SampleWindow]="583 131 697 686"
+    [SampleToolBar]="583 131 697 26"
     [ToolButton1Menu]="739 61 191 40"
 )
 

@@ -38,6 +38,7 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
+#include "platform/document/selection_text.h"
 #include "platform/document/text_structure.h"
 
 #include <sys/mman.h>
@@ -621,28 +622,12 @@ void TRichEdit::insertFromMimeData(const QMimeData* source)
 QMimeData* TRichEdit::createMimeDataFromSelection() const
 {
     // Qt's own goes through toPlainText(), which turns no-break spaces into spaces and line separators
-    // into line feeds: the sample's saves keep them, and so does the clipboard.
+    // into line feeds (the sample's saves keep them, and so does the clipboard) and puts each cell of a
+    // table on a line of its own.
     const QTextCursor cursor = textCursor();
-    const QTextDocumentFragment selection = cursor.selection();
-    QString text = selection.toRawText();
-    // Each character stands at its place in the document: the line breaks of a long text file's joined
-    // lines are its line ends.
-    const int start = cursor.selectionStart();
-    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < cursor.selectionEnd();
-         block = block.next()) {
-        if (!joinsLines(block))
-            continue;
-        const qsizetype from = std::max(block.position() - start, 0);
-        const qsizetype to = std::min<qsizetype>(block.position() + block.length() - start, text.size());
-        for (qsizetype i = from; i < to; ++i) {
-            if (text[i] == QChar::LineSeparator)
-                text[i] = u'\n';
-        }
-    }
-    text.replace(QChar::ParagraphSeparator, u'\n');
     auto* data = new QMimeData;
-    data->setText(text);
-    data->setHtml(selection.toHtml());
+    data->setText(selectionPlainText(cursor));
+    data->setHtml(cursor.selection().toHtml());
     return data;
 }
 

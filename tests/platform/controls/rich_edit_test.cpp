@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -154,6 +156,113 @@ TEST(RichEdit, ACopyOfALongTextGivesItsLinesAsLines)
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_FALSE(copied.contains(QChar::LineSeparator));
     EXPECT_EQ(copied, QString::fromLatin1(lines)) << "each line, ended as the file ends it";
+}
+
+// A copy of a table, whole or in part, gives its cells apart, a tab between those of a row, each row a line;
+// no-break spaces stay, and the HTML holds the same cells as a table.
+TEST(RichEdit, ACopyOfATableGivesATabBetweenCellsAndARowALine)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tableau.rtf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+               "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A1\\cell A2\\cell\\row "
+               "\\trowd\\cellx2000\\cellx4000\\pard\\intbl B1\\cell B\\~2\\cell\\row "
+               "\\pard Fin\\~!\\par}");
+    file.close();
+
+    TRichEdit edit(nullptr);
+    edit.show();
+    edit.setPlainTextMode(false);
+    edit.LoadFromFile(path);
+    QTextTable* table = QTextCursor(edit.document()->findBlock(edit.toPlainText().indexOf(u'A'))).currentTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 2);
+    ASSERT_EQ(table->columns(), 2);
+    const auto select = [&](int anchor, int position) {
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+    };
+    const auto cellStart = [&](int row, int column) { return table->cellAt(row, column).firstPosition(); };
+    const int fin = edit.toPlainText().indexOf(QStringLiteral("Fin"));
+
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        QString text;
+        // The cells of the table in the HTML, row by row; none where the HTML holds no table.
+        QList<QStringList> cells;
+    };
+    const QList<QStringList> wholeTable{{QStringLiteral("A1"), QStringLiteral("A2")},
+                                        {QStringLiteral("B1"), QStringLiteral("B\u00A02")}};
+    const Case cases[] = {
+        {"all", [&] { QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier); },
+         QStringLiteral("A1\tA2\nB1\tB\u00A02\nFin\u00A0!\n"), wholeTable},
+        {"within a cell", [&] { select(cellStart(1, 1), cellStart(1, 1) + 2); }, QStringLiteral("B\u00A0"), {}},
+        {"the cells of a row",
+         [&] { select(cellStart(0, 0) + 1, cellStart(0, 1) + 1); },
+         QStringLiteral("A1\tA2"),
+         {wholeTable[0]}},
+        {"the cells of a column",
+         [&] { select(cellStart(1, 1) + 1, cellStart(0, 1)); },
+         QStringLiteral("A2\nB\u00A02"),
+         {{QStringLiteral("A2")}, {QStringLiteral("B\u00A02")}}},
+        {"from a cell to the text after the table", [&] { select(cellStart(1, 0) + 1, fin + 2); },
+         QStringLiteral("A1\tA2\nB1\tB\u00A02\nFi"), wholeTable},
+    };
+    edit.setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::clipboard()->clear();
+        c.select();
+        QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text(), c.text);
+
+        ASSERT_TRUE(copied->hasHtml());
+        QTextDocument html;
+        html.setHtml(copied->html());
+        QList<QStringList> cells;
+        for (QTextFrame* frame : html.rootFrame()->childFrames()) {
+            if (const auto* copiedTable = qobject_cast<QTextTable*>(frame)) {
+                for (int row = 0; row < copiedTable->rows(); ++row) {
+                    QStringList texts;
+                    for (int column = 0; column < copiedTable->columns(); ++column) {
+                        const QTextTableCell cell = copiedTable->cellAt(row, column);
+                        QTextCursor inCell = cell.firstCursorPosition();
+                        inCell.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                        texts.append(inCell.selectedText());
+                    }
+                    cells.append(texts);
+                }
+            }
+        }
+        EXPECT_EQ(cells, c.cells) << copied->html().toStdString();
+        if (c.cells.isEmpty()) {
+            EXPECT_EQ(QTextDocumentFragment(&html).toRawText(), c.text);
+        }
+    }
+}
+
+// A table pasted from a web page, with cells that span columns and rows, copied again: each cell stays under
+// its column, an empty place where another cell spans it.
+TEST(RichEdit, ACopyOfMergedCellsKeepsEachCellUnderItsColumn)
+{
+    TRichEdit edit(nullptr);
+    edit.show();
+    edit.setFocus();
+    auto* page = new QMimeData;
+    page->setHtml(QStringLiteral("<table><tr><td colspan=2>AB</td><td rowspan=2>C</td></tr>"
+                                 "<tr><td>D</td><td>E</td></tr><tr><td>G</td><td>H</td><td>I</td></tr></table>"));
+    QGuiApplication::clipboard()->setMimeData(page);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("AB\t\tC\nD\tE\t\nG\tH\tI\n"));
 }
 
 // Pasted HTML asks of its characters and paragraphs at most what an RTF file may: a style of 5,000-point
