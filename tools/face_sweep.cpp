@@ -90,7 +90,7 @@ Drawing drawEntry(TCanvas& canvas, const QString& family, int size, int rowHeigh
     canvas.FillRect(row);
     canvas.Font().setName(family);
     canvas.Font().setSize(size);
-    canvas.TextOut(row.left() + 1, row.top() + 1, family);
+    canvas.TextOutInRow(row, row.left() + 1, row.top() + 1, family);
     canvas.endPaint();
     painter.end();
     return measured(image, row.top(), rowHeight);
@@ -110,7 +110,7 @@ bool keepsNeighbours(FontFaces& faces, const QString& family, int size, int rowH
         canvas->FillRect(rect);
         canvas->Font().setName(list.Item(index));
         canvas->Font().setSize(size);
-        canvas->TextOut(rect.left() + 1, rect.top() + 1, list.Item(index));
+        canvas->TextOutInRow(rect, rect.left() + 1, rect.top() + 1, list.Item(index));
     };
     for (const QString& entry : {neighbour, family, neighbour})
         list.Add(entry);

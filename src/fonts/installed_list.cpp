@@ -27,7 +27,7 @@ void TForm1::ListInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState /*
     canvas->FillRect(Rect);
     canvas->Font().setName(ListInstal->Item(Index));
     canvas->Font().setSize(InstalledSize);
-    canvas->TextOut(Rect.left() + 1, Rect.top() + 1, ListInstal->Item(Index));
+    canvas->TextOutInRow(Rect, Rect.left() + 1, Rect.top() + 1, ListInstal->Item(Index));
 }
 
 void TForm1::ListInstalClick()

@@ -103,7 +103,7 @@ void TForm1::ListNonInstalDrawItem(int Index, const QRect& Rect, TOwnerDrawState
     canvas->Font().setName(ListNonInstal->Item(Index));
     canvas->Font().setStyle(FileStyle(m_faces, ListNonInstal->Objects(Index).toString()));
     canvas->Font().setSize(LoadedSize);
-    canvas->TextOut(Rect.left() + 1, Rect.top() + 1, ListNonInstal->Item(Index));
+    canvas->TextOutInRow(Rect, Rect.left() + 1, Rect.top() + 1, ListNonInstal->Item(Index));
 }
 
 void TForm1::ListNonInstalClick()

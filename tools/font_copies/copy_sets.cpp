@@ -129,30 +129,62 @@ void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem
     makeDirectories(folder);
 }
 
-std::vector<std::string> writeDamagedCopies(std::span<const std::uint8_t> font, const std::filesystem::path& outDir,
-                                            std::string_view stem)
+namespace {
+
+struct Table {
+    std::size_t entry; // of its record in the table directory
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The number of tables of a single-font sfnt file; throws FontError for another file.
+std::size_t tableCount(std::span<const std::uint8_t> font)
 {
     if (font.size() < 12 || (read32(font, 0) != 0x00010000 && read32(font, 0) != 0x4F54544F))
         throw FontError("the source is not a single-font sfnt file");
     const std::size_t tables = read16(font, 4);
     if (12 + 16 * tables > font.size())
         throw FontError("the source's table directory is cut short");
-    struct Table {
-        std::size_t entry; // of its record in the table directory
-        std::size_t offset;
-        std::size_t length;
-    };
-    const auto table = [&](const char* tag) -> std::optional<Table> {
-        for (std::size_t i = 0; i < tables; ++i) {
-            const std::size_t entry = 12 + 16 * i;
-            if (std::memcmp(font.data() + entry, tag, 4) == 0) {
-                const Table found{entry, read32(font, entry + 8), read32(font, entry + 12)};
-                if (found.offset + found.length <= font.size())
-                    return found;
-            }
+    return tables;
+}
+
+std::optional<Table> findTable(std::span<const std::uint8_t> font, const char* tag)
+{
+    const std::size_t tables = tableCount(font);
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (std::memcmp(font.data() + entry, tag, 4) == 0) {
+            const Table found{entry, read32(font, entry + 8), read32(font, entry + 12)};
+            if (found.offset + found.length <= font.size())
+                return found;
         }
-        return std::nullopt;
-    };
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> withAscent(std::span<const std::uint8_t> font, int ascentPerMille)
+{
+    const auto head = findTable(font, "head");
+    const auto hhea = findTable(font, "hhea");
+    if (!head || head->length < 20 || !hhea || hhea->length < 6)
+        throw FontError("the source has no head and hhea tables");
+    const auto ascent = std::uint16_t(read16(font, head->offset + 18) * ascentPerMille / 1000);
+    std::vector<std::uint8_t> bytes(font.begin(), font.end());
+    write16(bytes, hhea->offset + 4, ascent);
+    if (const auto os2 = findTable(font, "OS/2"); os2 && os2->length >= 76) {
+        write16(bytes, os2->offset + 68, ascent); // sTypoAscender
+        write16(bytes, os2->offset + 74, ascent); // usWinAscent
+    }
+    return bytes;
+}
+
+std::vector<std::string> writeDamagedCopies(std::span<const std::uint8_t> font, const std::filesystem::path& outDir,
+                                            std::string_view stem)
+{
+    const std::size_t tables = tableCount(font);
+    const auto table = [&](const char* tag) { return findTable(font, tag); };
     const std::vector<std::uint8_t> source(font.begin(), font.end());
     struct Case {
         const char* name;

@@ -34,6 +34,11 @@ inline constexpr BrokenInput kBrokenInputs[] = {
 };
 void writeBrokenInputs(std::span<const std::uint8_t> font, const std::filesystem::path& outDir);
 
+// A copy of a single-font sfnt file whose line rises `ascentPerMille` thousandths of an em above its baseline (in
+// the hhea table and both of the OS/2 table's ascents), as faces with room for stacked accents do, its glyphs as
+// they were. Throws FontError for a source that is not a single-font sfnt file with head and hhea tables.
+std::vector<std::uint8_t> withAscent(std::span<const std::uint8_t> font, int ascentPerMille);
+
 // Damaged copies of a single-font sfnt file, as a font downloaded from anywhere may come: cut short, with
 // tables beyond the file's end, absurd metrics, and tables overwritten with noise. Each is written into
 // `outDir` (created if missing) as "<stem>-<damage>.<extension of the source>"; returns the file names.

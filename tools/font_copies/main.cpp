@@ -21,7 +21,9 @@ constexpr const char* kUsage = "usage:\n"
                                "  glyvarin-font-copies collection DEST SOURCE FAMILY [SOURCE FAMILY]...\n"
                                "      writes DEST, a font collection (TTC) of copies of each SOURCE named FAMILY\n"
                                "  glyvarin-font-copies damaged SOURCE OUTDIR STEM\n"
-                               "      writes into OUTDIR damaged copies of SOURCE, STEM-<damage>.ttf (or .otf)\n";
+                               "      writes into OUTDIR damaged copies of SOURCE, STEM-<damage>.ttf (or .otf)\n"
+                               "  glyvarin-font-copies tall SOURCE DEST FAMILY PERMILLE\n"
+                               "      writes DEST, a copy of SOURCE named FAMILY whose ascent is PERMILLE/1000 em\n";
 
 int usageError()
 {
@@ -38,6 +40,20 @@ int run(int argc, char** argv)
     if (mode == "one" && argc == 5) {
         const FontRenamer renamer(readFile(argv[2]));
         renamer.writeRenamed(argv[3], utf16FromUtf8(argv[4]));
+        return 0;
+    }
+    if (mode == "tall" && argc == 6) {
+        const std::string_view perMilleText = argv[5];
+        int perMille = 0;
+        const auto [end, error] =
+            std::from_chars(perMilleText.data(), perMilleText.data() + perMilleText.size(), perMille);
+        if (error != std::errc() || end != perMilleText.data() + perMilleText.size() || perMille < 100 ||
+            perMille > 4000) {
+            std::fprintf(stderr, "glyvarin-font-copies: PERMILLE must be from 100 to 4000, not \"%s\"\n", argv[5]);
+            return 2;
+        }
+        const FontRenamer renamer(readFile(argv[2]));
+        writeFile(argv[3], withAscent(renamer.renamed(utf16FromUtf8(argv[4])), perMille));
         return 0;
     }
     if (mode == "many" && argc == 6) {

@@ -189,7 +189,56 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     }
     if (!m_painter)
         return;
-    const LaidOutText laidOut = m_text.layOut(textFont(true), text, surfaceRatio());
+    paintLaidOut(m_text.layOut(textFont(true), text, surfaceRatio()), x, y);
+}
+
+namespace {
+
+// The rows the ink of a laid-out text covers, from its baseline: the first (negative above it) and the one
+// after the last; none for a text without ink.
+std::optional<std::pair<int, int>> inkRows(const LaidOutText& laidOut)
+{
+    std::optional<std::pair<int, int>> rows;
+    const auto add = [&](int top, int bottom) {
+        if (top >= bottom)
+            return;
+        rows = rows ? std::pair(std::min(rows->first, top), std::max(rows->second, bottom)) : std::pair(top, bottom);
+    };
+    for (const TextPiece& piece : laidOut.pieces) {
+        if (piece.drawn) {
+            if (!piece.drawn->coverage.isNull())
+                add(-piece.drawn->origin.y(), piece.drawn->coverage.height() - piece.drawn->origin.y());
+        } else {
+            const QRect ink = QFontMetrics(piece.font).tightBoundingRect(piece.text);
+            add(ink.top(), ink.bottom() + 1);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+void TCanvas::TextOutInRow(const QRect& row, int x, int y, const QString& text)
+{
+    if (m_gathering || !m_painter) {
+        TextOut(x, y, text);
+        return;
+    }
+    const TextFont font = textFont(true);
+    const LaidOutText laidOut = m_text.layOut(font, text, surfaceRatio());
+    int baseline = y + laidOut.ascent;
+    if (const std::optional<std::pair<int, int>> ink = inkRows(laidOut)) {
+        const auto [inkTop, inkBottom] = *ink;
+        if (inkBottom - inkTop > row.height())
+            baseline = y + QFontMetrics(font.lender).ascent();
+        else if (baseline + inkBottom > row.bottom() + 1)
+            baseline = std::max(row.bottom() + 1 - inkBottom, row.top() - inkTop);
+    }
+    paintLaidOut(laidOut, x, baseline - laidOut.ascent);
+}
+
+void TCanvas::paintLaidOut(const LaidOutText& laidOut, int x, int y)
+{
     // The text sits on its own box of the fill colour, as wide as the text and as high as its line.
     m_painter->fillRect(QRect(x, y, laidOut.width, laidOut.height), m_brush);
     const int baseline = y + laidOut.ascent;

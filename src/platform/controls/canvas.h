@@ -45,6 +45,11 @@ public:
     void TextOut(int x, int y, const QString& text);
     // Draws text with its top-left corner at (x, y), clipped to rect, on the fill colour.
     void TextRect(const QRect& rect, int x, int y, const QString& text);
+    // TextOut for a line of a list, the row it stands in: where the text's ink, within the row's height, would
+    // reach below the row from (x, y) (a face whose line rises high above its letters, for stacked accents), the
+    // text is drawn higher, just enough for the ink to end at the row's foot; a text whose ink is taller than the
+    // row stands on the baseline the application's face has from (x, y), so that its descenders are cut first.
+    void TextOutInRow(const QRect& row, int x, int y, const QString& text);
     int TextHeight(const QString& text);
     // Draws a line of text as a character map shows it: in the drawing font's own face straight from its
     // file, a character the face lacks as the face shows one (its box for missing characters), never from
@@ -78,6 +83,8 @@ private:
     TextFont textFont(bool withLender = false);
     // A drawing of the face drawer in the drawing font's colour, over ground.
     void paintCoverage(const QPoint& corner, const DrawnText& drawn, const QColor& ground);
+    // Paints a laid-out text with its top-left corner at (x, y).
+    void paintLaidOut(const LaidOutText& laidOut, int x, int y);
     // The drawing font, in its own face only, or in another face of the same size and style.
     const QFont& qfont(const QString& name);
     qreal surfaceRatio() const;

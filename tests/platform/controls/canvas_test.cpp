@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <optional>
+
 #include "platform/controls/canvas.h"
 #include "support/application_faces.h"
 #include "support/pictures.h"
@@ -377,5 +379,70 @@ TEST_F(CanvasTest, TextHeightFollowsTheFontAndTheText)
         font.setStyleStrategy(QFont::NoFontMerging);
         EXPECT_EQ(canvas.TextHeight(QString::fromUtf8(c.text)),
                   QFontMetrics(font).size(Qt::TextSingleLine, QString::fromUtf8(c.text)).height());
+    }
+}
+
+// A list's line in a face whose line rises far above its letters (1.3 em, room for stacked accents), in a row
+// measured in the application's face: drawn from the row's top-left corner, its letters would stand low and
+// lose their feet to the row's foot; they are drawn higher, just enough to show whole. A name that fits where it
+// is placed stays there; one taller than its row stands on the application face's baseline.
+TEST_F(CanvasTest, AListsLineShowsWholeInItsRowWhereItsInkFits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString tallFile = folder.filePath("tall.ttf");
+    ASSERT_TRUE(QFile::copy(testsupport::testFontsFolder() + "/glyvarin-test-serif.ttf", tallFile));
+    // Ascent of 2,662 units to an em of 2,048, in the hhea table and in both of the OS/2 table's.
+    ASSERT_TRUE(patchTables(tallFile, {{"hhea", 4, 2662}, {"OS/2", 68, 2662}, {"OS/2", 74, 2662}}));
+    const QString tall = add(tallFile);
+    const QString plain = add(testsupport::testFontsFolder() + "/glyvarin-test-sans.ttf");
+    const QString text = QStringLiteral("Typography jig");
+    constexpr int kPixels = 21;
+    const QFontMetrics application(applicationFace(kPixels));
+    const int rowHeight = application.size(Qt::TextSingleLine, QStringLiteral("ÂÇ")).height();
+    const int ownAscent = QFontMetrics(qtFont(tall, kPixels)).ascent();
+    ASSERT_GT(ownAscent, application.ascent() + 2);
+
+    // The text drawn in the row, or with TextOut at (x, y), on white.
+    const auto drawn = [&](const QString& family, bool fromFaceFiles, const QRect& row, std::optional<int> y) {
+        QImage image(kPicture, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TCanvas canvas(&testsupport::ApplicationFaces());
+        canvas.setDrawsFromFaceFiles(fromFaceFiles);
+        canvas.setBrushColor(Qt::white);
+        canvas.Font().setName(family);
+        canvas.Font().setHeight(-kPixels);
+        canvas.beginPaint(&painter);
+        if (y)
+            canvas.TextOut(row.left() + 1, *y, text);
+        else
+            canvas.TextOutInRow(row, row.left() + 1, row.top() + 1, text);
+        canvas.endPaint();
+        return image;
+    };
+    const auto inkOutside = [](const QImage& image, const QRect& row) {
+        QImage outside = image;
+        QPainter(&outside).fillRect(QRect(0, row.top(), outside.width(), row.height()), Qt::white);
+        return ink(outside);
+    };
+    for (const bool fromFaceFiles : {true, false}) {
+        SCOPED_TRACE(fromFaceFiles ? "from the face's file" : "by Qt");
+        const QRect row(4, 20, 400, rowHeight);
+        const QImage whole = drawn(tall, fromFaceFiles, row, 20 + kPixels);
+        ASSERT_GT(ink(whole), 50.0);
+        const QImage inRow = drawn(tall, fromFaceFiles, row, std::nullopt);
+        EXPECT_LT(inkOutside(drawn(tall, fromFaceFiles, row, row.top() + 1), row), 0.95 * ink(whole))
+            << "from the row's corner, its feet would be outside";
+        EXPECT_EQ(inkOutside(inRow, row), 0.0) << "drawn higher, it is whole in its row";
+        EXPECT_NEAR(ink(inRow), ink(whole), 0.02 * ink(whole));
+
+        EXPECT_EQ(drawn(plain, fromFaceFiles, row, std::nullopt), drawn(plain, fromFaceFiles, row, row.top() + 1))
+            << "a name that fits from the row's corner stays there";
+
+        const QRect low(4, 20, 400, 8);
+        EXPECT_EQ(drawn(tall, fromFaceFiles, low, std::nullopt),
+                  drawn(tall, fromFaceFiles, low, low.top() + 1 + application.ascent() - ownAscent))
+            << "taller than its row, on the application face's baseline";
     }
 }
