@@ -66,10 +66,17 @@ std::shared_ptr<const FaceCatalogue> FaceCatalogue::read(Installed installed)
         gather(configuration.get(), FcSetSystem, gathered);
     // The set registered for the run grows on Qt's thread (QFontDatabase::addApplicationFont): read here.
     gather(configuration.get(), FcSetApplication, gathered);
+    gathered.styleSums = {};
     // Between faces equally near, the one Qt draws: Qt's order among a family's foundries, styles and
     // registrations is its own, and changes between its versions.
     for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family)
         gathered.nearest.insert(family.key(), faceQtDraws(*family).value_or(family->first().face));
+    // Faces of one style name may be the one Qt draws however far from a regular face they are.
+    const QHash<QString, QList<Tied>> sharing = facesOf(configuration.get(), gathered.sharedStyles);
+    for (auto family = sharing.cbegin(); family != sharing.cend(); ++family) {
+        if (const std::optional<Candidate> qts = faceQtDraws(*family))
+            gathered.nearest.insert(family.key(), *qts);
+    }
     return std::shared_ptr<const FaceCatalogue>(
         new FaceCatalogue(std::move(configuration), std::move(gathered.nearest)));
 }
@@ -121,6 +128,9 @@ void FaceCatalogue::gather(FcConfig* configuration, FcSetName which, Gathered& g
                              std::abs(qtWeightOf(weight) - 400) / 10;
         FcChar8* format = nullptr;
         FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
+        FcChar8* style = nullptr;
+        FcPatternGetString(face, FC_STYLE, 0, &style);
+        const size_t styleSum = qHash(QByteArrayView(style ? reinterpret_cast<const char*>(style) : ""));
         const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
                                   distance,
                                   format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
@@ -128,6 +138,11 @@ void FaceCatalogue::gather(FcConfig* configuration, FcSetName which, Gathered& g
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
             const QString key = name.toCaseFolded();
+            const size_t styleOfFamily = qHashMulti(0, key, styleSum);
+            if (gathered.styleSums.contains(styleOfFamily))
+                gathered.sharedStyles.insert(key);
+            else
+                gathered.styleSums.insert(styleOfFamily);
             const auto known = gathered.nearest.constFind(key);
             if (known == gathered.nearest.constEnd() || candidate.distance < known->distance) {
                 gathered.nearest.insert(key, candidate);
@@ -140,6 +155,37 @@ void FaceCatalogue::gather(FcConfig* configuration, FcSetName which, Gathered& g
             }
         }
     });
+}
+
+QHash<QString, QList<FaceCatalogue::Tied>> FaceCatalogue::facesOf(FcConfig* configuration,
+                                                                  const QSet<QString>& families)
+{
+    QHash<QString, QList<Tied>> faces;
+    if (families.isEmpty())
+        return faces;
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+        forEveryFace(configuration, which, [&](FcPattern* face) {
+            FcChar8* file = nullptr;
+            FcBool scalable = FcFalse;
+            if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
+                (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+                return;
+            int index = 0;
+            FcPatternGetInteger(face, FC_INDEX, 0, &index);
+            FcChar8* format = nullptr;
+            FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
+            const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
+                                      0,
+                                      format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
+            FcChar8* family = nullptr;
+            for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+                if (const QString key = name.toCaseFolded(); families.contains(key))
+                    faces[key].append({name, candidate});
+            }
+        });
+    }
+    return faces;
 }
 
 std::optional<FaceCatalogue::Candidate> FaceCatalogue::faceQtDraws(const QList<Tied>& faces)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
@@ -38,6 +39,12 @@ public:
     struct Gathered {
         QHash<QString, Candidate> nearest; // by case-folded family name
         QHash<QString, QList<Tied>> ties;  // by case-folded family name
+        // The families (case-folded) of which two faces bear one style name: Qt takes them for one face of that
+        // style, and draws whichever it draws, whatever their weights.
+        QSet<QString> sharedStyles;
+        // Each family's style names seen, as a sum of both names: a sum that two others happen to share only has
+        // Qt asked which face it draws.
+        QSet<size_t> styleSums;
     };
     // The installed faces of a configuration, read on any thread (they read nothing of Qt's), with the
     // configuration held.
@@ -73,6 +80,9 @@ private:
     FaceCatalogue(Configuration configuration, QHash<QString, Candidate> nearest);
     // Adds the faces of one of the configuration's sets.
     static void gather(FcConfig* configuration, FcSetName which, Gathered& gathered);
+    // Every scalable face of the configuration's sets of those families, by case-folded family name, in
+    // fontconfig's order.
+    static QHash<QString, QList<Tied>> facesOf(FcConfig* configuration, const QSet<QString>& families);
     // Among faces of a family equally near, the one whose `head` table (which holds a sum of the whole
     // file; Type 1 faces have none) is that of the face Qt draws for the family asked by name; none when
     // the tables do not tell the faces apart, or none is Qt's.

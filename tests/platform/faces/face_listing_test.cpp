@@ -13,8 +13,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <tuple>
+#include <vector>
 
+#include "copy_sets.h"
 #include "font_renamer.h"
 #include "platform/faces/font_faces.h"
 #include "support/test_program.h"
@@ -113,6 +117,30 @@ TEST(FaceListing, FindsTheFileOfTheFaceQtShows)
     EXPECT_EQ(*serif, *listing.faceFileOf(FamilyFontconfigGives(QStringLiteral("Serif"))));
 }
 
+namespace {
+
+// Sets the weight class of the OS/2 table of a TrueType font's bytes; false without such a table.
+bool setWeight(std::vector<std::uint8_t>& bytes, int weight)
+{
+    const auto read32 = [&](std::size_t at) {
+        return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+               bytes[at + 3];
+    };
+    const std::size_t tables = std::size_t(bytes[4]) << 8 | bytes[5];
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (std::memcmp(bytes.data() + entry, "OS/2", 4) == 0) {
+            const std::size_t at = read32(entry + 8) + 4; // usWeightClass
+            bytes[at] = std::uint8_t(weight >> 8);
+            bytes[at + 1] = std::uint8_t(weight);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // Two files of one family, foundry and style, registered in either order: Qt draws the family from one of
 // them, and the lists draw it from that one too.
 TEST(FaceListing, TakesQtsFaceAmongFacesOfOneFoundryAndStyle)
@@ -120,30 +148,40 @@ TEST(FaceListing, TakesQtsFaceAmongFacesOfOneFoundryAndStyle)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString family = QStringLiteral("Glyvarin Test Twin");
-    QStringList twins;
-    for (const char* source : {"glyvarin-test-sans.ttf", "glyvarin-test-serif.ttf"}) {
-        const QString twin = folder.filePath(QStringLiteral("twin-%1").arg(QLatin1String(source)));
-        const fontcopies::FontRenamer renamer(fontcopies::readFile(
-            QString(testsupport::testFontsFolder() + QLatin1Char('/') + QLatin1String(source)).toStdString()));
-        renamer.writeRenamed(twin.toStdString(), family.toStdU16String());
-        twins.append(twin);
-    }
-    for (const QStringList& order : {twins, QStringList{twins[1], twins[0]}}) {
-        FontFaces faces;
-        QList<int> registrations;
-        for (const QString& twin : order)
-            registrations.append(QFontDatabase::addApplicationFont(twin));
-        ASSERT_GE(std::min(registrations[0], registrations[1]), 0);
-        QFont font(family);
-        font.setStyleStrategy(QFont::NoFontMerging);
-        const QByteArray qtsGlyphs = QRawFont::fromFont(font).fontTable("glyf");
-        const std::optional<FaceFile> file = faces.listing().faceFileOf(family);
-        for (const int registration : registrations)
-            QFontDatabase::removeApplicationFont(registration);
-        ASSERT_FALSE(qtsGlyphs.isEmpty());
-        ASSERT_TRUE(file);
-        EXPECT_EQ(QRawFont(QString::fromUtf8(file->path), 12).fontTable("glyf"), qtsGlyphs)
-            << "registered in this order: " << order.join(QStringLiteral(", ")).toStdString();
+    // The second of the same style but bold by its weight, as one file of Aboriginal Sans is: Qt takes faces of
+    // one style name for one face, and draws one of them whatever their weights.
+    for (const int secondWeight : {400, 700}) {
+        SCOPED_TRACE(secondWeight);
+        QStringList twins;
+        for (const char* source : {"glyvarin-test-sans.ttf", "glyvarin-test-serif.ttf"}) {
+            const QString twin =
+                folder.filePath(QStringLiteral("twin-%1-%2").arg(secondWeight).arg(QLatin1String(source)));
+            const fontcopies::FontRenamer renamer(fontcopies::readFile(
+                QString(testsupport::testFontsFolder() + QLatin1Char('/') + QLatin1String(source)).toStdString()));
+            std::vector<std::uint8_t> bytes = renamer.renamed(family.toStdU16String());
+            if (!twins.isEmpty()) {
+                ASSERT_TRUE(setWeight(bytes, secondWeight));
+            }
+            fontcopies::writeFile(twin.toStdString(), bytes);
+            twins.append(twin);
+        }
+        for (const QStringList& order : {twins, QStringList{twins[1], twins[0]}}) {
+            FontFaces faces;
+            QList<int> registrations;
+            for (const QString& twin : order)
+                registrations.append(QFontDatabase::addApplicationFont(twin));
+            ASSERT_GE(std::min(registrations[0], registrations[1]), 0);
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            const QByteArray qtsGlyphs = QRawFont::fromFont(font).fontTable("glyf");
+            const std::optional<FaceFile> file = faces.listing().faceFileOf(family);
+            for (const int registration : registrations)
+                QFontDatabase::removeApplicationFont(registration);
+            ASSERT_FALSE(qtsGlyphs.isEmpty());
+            ASSERT_TRUE(file);
+            EXPECT_EQ(QRawFont(QString::fromUtf8(file->path), 12).fontTable("glyf"), qtsGlyphs)
+                << "registered in this order: " << order.join(QStringLiteral(", ")).toStdString();
+        }
     }
 }
 
