@@ -26,6 +26,13 @@ constexpr int kJoinsLinesProperty = QTextFormat::UserProperty + 2;
 // break took the text that far down, beyond what Qt's positions can hold after four of them.
 constexpr int kPageBreakBeforeProperty = QTextFormat::UserProperty + 3;
 
+// Text raised (positive) or lowered by this many half-points, as a file's \upN and \dnN ask; shown by the
+// format's baseline offset, which Qt measures in hundredths of the font's height.
+constexpr int kRaiseProperty = QTextFormat::UserProperty + 4;
+
+// A strikeout a file drew with two lines (\striked1): Qt draws one.
+constexpr int kDoubleStrikeProperty = QTextFormat::UserProperty + 5;
+
 // Whether the paragraph begins a page: by kPageBreakBeforeProperty, or by Qt's own page-break policy.
 bool breaksPageBefore(const QTextBlock& block);
 

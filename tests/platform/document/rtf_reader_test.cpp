@@ -1,12 +1,14 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
+#include "platform/document/text_structure.h"
 #include "rtf_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTextList>
 #include <QTextTable>
 #include <QImage>
@@ -188,6 +190,41 @@ TEST(RtfReader, GivesEachRunItsFormat)
     EXPECT_EQ(formatAt(document, 10).fontWeight(), QFont::Normal);
     EXPECT_EQ(formatAt(document, 11).underlineStyle(), QTextCharFormat::NoUnderline);
     EXPECT_FALSE(formatAt(document, 12).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+// Strikeout, superscript and subscript, text raised or lowered by half-points and small capitals, each ended by
+// its own word or by \plain.
+TEST(RtfReader, ReadsStrikeOutScriptsRaisedTextAndSmallCapitals)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1\fs24 a\strike b\strike0 c\striked1 d\striked0 e\super f\nosupersub g\sub h)"
+                             R"(\super0 i\up6 j\up0 k\dn9 l\dn0 m\scaps n\scaps0 o\strike\sub\up2\scaps p\plain q})",
+                             document));
+    ASSERT_EQ(document.toPlainText(), u"abcdefghijklmnopq");
+    const auto struck = [&](int at) { return formatAt(document, at).fontStrikeOut(); };
+    const auto doubled = [&](int at) { return formatAt(document, at).boolProperty(kDoubleStrikeProperty); };
+    const auto alignment = [&](int at) { return formatAt(document, at).verticalAlignment(); };
+    const auto raised = [&](int at) { return formatAt(document, at).intProperty(kRaiseProperty); };
+    const auto smallCaps = [&](int at) { return formatAt(document, at).fontCapitalization() == QFont::SmallCaps; };
+    const std::string letters = "abcdefghijklmnopq";
+    for (int at = 0; at < int(letters.size()); ++at) {
+        const char letter = letters[std::size_t(at)];
+        EXPECT_EQ(struck(at), letter == 'b' || letter == 'd' || letter == 'p') << letter;
+        EXPECT_EQ(doubled(at), letter == 'd') << letter;
+        EXPECT_EQ(alignment(at), letter == 'f'                    ? QTextCharFormat::AlignSuperScript
+                                 : letter == 'h' || letter == 'p' ? QTextCharFormat::AlignSubScript
+                                                                  : QTextCharFormat::AlignNormal)
+            << letter;
+        EXPECT_EQ(raised(at), letter == 'j' ? 6 : letter == 'l' ? -9 : letter == 'p' ? 2 : 0) << letter;
+        EXPECT_EQ(smallCaps(at), letter == 'n' || letter == 'p') << letter;
+    }
+    // Qt raises text by a share of its font's height: 6 half-points are 4 of the 16 pixels of 12 points.
+    const QTextCharFormat up = formatAt(document, 9);
+    QFont font;
+    font.setPixelSize(16);
+    const QFontMetricsF metrics(font);
+    EXPECT_NEAR(up.baselineOffset() * (metrics.ascent() + metrics.descent()) / 100, 4.0, 0.01);
+    EXPECT_LT(formatAt(document, 11).baselineOffset(), 0.0);
 }
 
 TEST(RtfReader, TurnsHalfPointsIntoPixelsAt96Dpi)

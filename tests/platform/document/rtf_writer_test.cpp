@@ -48,6 +48,9 @@ struct Cell {
     int pixels = 0;
     bool bold = false, italic = false;
     int underline = 0;
+    bool struck = false, struckTwice = false, smallCapitals = false;
+    int scripts = 0;                     // QTextCharFormat::VerticalAlignment
+    int raised = 0;                      // half-points
     QRgb foreground = 0, background = 0; // 0: none
     QByteArray picture;
     bool operator==(const Cell&) const = default;
@@ -67,6 +70,11 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
                 cell.bold = format.fontWeight() >= QFont::DemiBold;
                 cell.italic = format.fontItalic();
                 cell.underline = format.underlineStyle();
+                cell.struck = format.fontStrikeOut();
+                cell.struckTwice = format.boolProperty(kDoubleStrikeProperty);
+                cell.smallCapitals = format.fontCapitalization() == QFont::SmallCaps;
+                cell.scripts = format.verticalAlignment();
+                cell.raised = format.intProperty(kRaiseProperty);
                 cell.foreground =
                     format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().rgb() : 0;
                 cell.background =
@@ -85,8 +93,8 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
 }
 
 // A document of random paragraphs and runs: families, whole point sizes, colours, bold, italic,
-// underline kinds, text from ASCII, code page 1252, other scripts, surrogate pairs, escapes, tabs,
-// line breaks, symbol-font characters and pictures.
+// underline kinds, strikeouts, superscripts and subscripts, raised and lowered text, small capitals, text from ASCII,
+// code page 1252, other scripts, surrogate pairs, escapes, tabs, line breaks, symbol-font characters and pictures.
 void generateDocument(QTextDocument& document, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -137,6 +145,18 @@ void generateDocument(QTextDocument& document, unsigned seed)
             format.setFontWeight(pick(2) ? QFont::Bold : QFont::Normal);
             format.setFontItalic(pick(2));
             format.setUnderlineStyle(underlines[pick(7)]);
+            if (pick(4) == 0) {
+                format.setFontStrikeOut(true);
+                if (pick(2))
+                    format.setProperty(kDoubleStrikeProperty, true);
+            }
+            if (pick(4) == 0)
+                format.setVerticalAlignment(pick(2) ? QTextCharFormat::AlignSuperScript
+                                                    : QTextCharFormat::AlignSubScript);
+            if (pick(4) == 0)
+                format.setProperty(kRaiseProperty, pick(2) ? 1 + pick(20) : -1 - pick(20));
+            if (pick(4) == 0)
+                format.setFontCapitalization(QFont::SmallCaps);
             if (pick(2))
                 format.setForeground(QColor::fromRgb(random() & 0xFFFFFF));
             if (pick(3) == 0)

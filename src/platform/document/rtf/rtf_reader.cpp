@@ -5,6 +5,8 @@
 #include "platform/document/text_structure.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -379,7 +381,30 @@ QTextCharFormat Reader::currentFormat() const
     const auto found = m_fonts.constFind(font);
     if (found != m_fonts.constEnd() && !found->families.isEmpty())
         format.setFontFamilies(found->families);
+    if (format.hasProperty(kRaiseProperty))
+        format.setBaselineOffset(baselineOffsetOf(format));
     return format;
+}
+
+qreal Reader::baselineOffsetOf(const QTextCharFormat& format) const
+{
+    // Qt raises text by a share of its font's ascent and descent: that height is measured once for each
+    // family and size, the size the file gives or its 12 points.
+    const int pixels = format.hasProperty(QTextFormat::FontPixelSize) ? format.intProperty(QTextFormat::FontPixelSize)
+                                                                      : pixelsFromHalfPoints(24);
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString key = families.join(u'\n') + u'\n' + QString::number(pixels);
+    auto height = m_fontHeights.constFind(key);
+    if (height == m_fontHeights.constEnd()) {
+        QFont font;
+        if (!families.isEmpty())
+            font.setFamilies(families);
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        height = m_fontHeights.insert(key, std::max(metrics.ascent() + metrics.descent(), 1.0));
+    }
+    const qreal raised = format.intProperty(kRaiseProperty) * kPixelsPerInch / 144.0;
+    return 100 * raised / *height;
 }
 
 QColor Reader::color(int index) const
@@ -535,6 +560,43 @@ void Reader::onUnderline(const Token& token, int style)
 {
     const bool off = token.hasParameter && token.parameter == 0;
     state().format.setUnderlineStyle(off ? QTextCharFormat::NoUnderline : QTextCharFormat::UnderlineStyle(style));
+    m_formatChanged = true;
+}
+
+void Reader::onStrikeOut(const Token& token, int doubled)
+{
+    const bool on = !(token.hasParameter && token.parameter == 0);
+    state().format.setFontStrikeOut(on);
+    if (on && doubled)
+        state().format.setProperty(kDoubleStrikeProperty, true);
+    else
+        state().format.clearProperty(kDoubleStrikeProperty);
+    m_formatChanged = true;
+}
+
+void Reader::onVerticalAlignment(const Token& token, int alignment)
+{
+    const bool off = token.hasParameter && token.parameter == 0;
+    state().format.setVerticalAlignment(off ? QTextCharFormat::AlignNormal
+                                            : QTextCharFormat::VerticalAlignment(alignment));
+    m_formatChanged = true;
+}
+
+void Reader::onRaise(const Token& token, int direction)
+{
+    // \up and \dn count half-points, 6 when the number is missing; \up0 sets the text on the line again.
+    const int halfPoints = token.hasParameter ? std::clamp(token.parameter, 0, 2 * kMaxFontPixels) : 6;
+    if (halfPoints == 0)
+        state().format.clearProperty(kRaiseProperty);
+    else
+        state().format.setProperty(kRaiseProperty, direction * halfPoints);
+    m_formatChanged = true;
+}
+
+void Reader::onSmallCapitals(const Token& token, int)
+{
+    const bool off = token.hasParameter && token.parameter == 0;
+    state().format.setFontCapitalization(off ? QFont::MixedCase : QFont::SmallCaps);
     m_formatChanged = true;
 }
 

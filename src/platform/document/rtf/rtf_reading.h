@@ -135,6 +135,10 @@ public:
     void onBold(const Token& token, int);
     void onItalic(const Token& token, int);
     void onUnderline(const Token& token, int style);
+    void onStrikeOut(const Token& token, int doubled);
+    void onVerticalAlignment(const Token& token, int alignment);
+    void onRaise(const Token& token, int direction);
+    void onSmallCapitals(const Token& token, int);
     void onFontSize(const Token& token, int);
     void onForeground(const Token& token, int);
     void onBackground(const Token& token, int);
@@ -175,6 +179,9 @@ private:
     int effectiveFont() const;
     QTextCharFormat currentFormat() const;
     QColor color(int index) const;
+    // The baseline offset, in hundredths of the font's height as Qt takes it, that raises text in `format`
+    // by its kRaiseProperty.
+    qreal baselineOffsetOf(const QTextCharFormat& format) const;
 
     QByteArrayView m_data;
     QTextDocument& m_document;
@@ -202,6 +209,7 @@ private:
     QString m_collected; // the text a Collect group has gathered
     bool m_paragraphBegun = false;
     int m_footnotes = 0;
+    mutable QHash<QString, qreal> m_fontHeights; // pixel heights of fonts by family and size, for \up and \dn
 
     ListReader m_lists;
     TableReader m_tables;

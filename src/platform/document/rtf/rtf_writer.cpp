@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -463,6 +464,19 @@ void Writer::writeRun(const QTextCharFormat& format, QStringView text)
         m_body.append("\\ul");
         break;
     }
+
+    const bool strikeOut =
+        format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
+    if (strikeOut)
+        m_body.append(format.boolProperty(kDoubleStrikeProperty) ? "\\striked1" : "\\strike");
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        m_body.append("\\super");
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        m_body.append("\\sub");
+    if (const int raised = format.intProperty(kRaiseProperty); raised != 0)
+        m_body.append(raised > 0 ? "\\up" : "\\dn").append(QByteArray::number(std::abs(raised)));
+    if (format.fontCapitalization() == QFont::SmallCaps)
+        m_body.append("\\scaps");
     m_body.append(' ');
 
     if (symbol) {
