@@ -3,6 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QTextLayout>
+#include <QMimeData>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -477,6 +481,47 @@ TEST_F(SavingPrintingTest, StruckRaisedLoweredAndSmallCapitalTextShowsAndPrintsS
     EXPECT_NEAR(base.bottom() - printedBox(words, QStringLiteral("up")).bottom(), 6, 0.6);
     EXPECT_NEAR(printedBox(words, QStringLiteral("down")).top() - base.top(), 6, 0.6);
     EXPECT_FALSE(printedBox(words, QStringLiteral("CAPS")).isNull()) << "small capitals print as capitals";
+}
+
+// A file's hidden text takes no room on the screen and is not printed, copied or saved in a plain-text save;
+// an RTF save writes it back hidden.
+TEST_F(SavingPrintingTest, HiddenTextIsNeitherShownPrintedCopiedNorSavedAsTextButSavedBackAsRtf)
+{
+    loadFixture("hidden-text.rtf");
+    TRichEdit* RE = Form2->RE;
+    const QString visible = QStringLiteral("shown one, and bold kept, then  plain.");
+    const QTextBlock block = RE->document()->firstBlock();
+    RE->document()->documentLayout()->blockBoundingRect(block); // laid out
+    const QTextLine line = block.layout()->lineAt(0);
+    int objects = 0;
+    for (int at = 0; at < block.length() - 1; ++at) {
+        if (block.text()[at] != QChar::ObjectReplacementCharacter)
+            continue;
+        ++objects;
+        EXPECT_EQ(line.cursorToX(at + 1), line.cursorToX(at)) << "hidden text " << objects << " takes no room";
+    }
+    EXPECT_EQ(objects, 4);
+
+    printTo(QStringLiteral("cache.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    EXPECT_EQ(pdfText(path(QStringLiteral("cache.pdf"))).simplified(), visible.simplified());
+
+    RE->setFocus();
+    Form2->EditSelectAll1->trigger();
+    Form2->EditCopy1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), visible + u"\n"); // the empty paragraph after it too
+    for (const char* hidden : {"secret", "hidden", "gone", "hid"})
+        EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->html().contains(QLatin1String(hidden))) << hidden;
+
+    RE->setPlainTextMode(true);
+    RE->SaveToFile(path(QStringLiteral("cache.txt")));
+    EXPECT_EQ(bytesOf(QStringLiteral("cache.txt")), visible.toUtf8() + "\r\n");
+
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("cache.rtf"))}));
+    Form1->N11->trigger();
+    const QByteArray rtf = bytesOf(QStringLiteral("cache.rtf"));
+    EXPECT_TRUE(rtf.contains("\\v secret }")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\b\\v gone}")) << rtf.constData();
 }
 
 TEST_F(SavingPrintingTest, AFilesPageBreaksBeginPagesOnPaperAndLeaveNoGapOnTheScreen)

@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
+#include "platform/document/hidden_text.h"
 #include "platform/document/text_structure.h"
 #include "rtf_test_support.h"
 
@@ -225,6 +226,23 @@ TEST(RtfReader, ReadsStrikeOutScriptsRaisedTextAndSmallCapitals)
     const QFontMetricsF metrics(font);
     EXPECT_NEAR(up.baselineOffset() * (metrics.ascent() + metrics.descent()) / 100, 4.0, 0.01);
     EXPECT_LT(formatAt(document, 11).baselineOffset(), 0.0);
+}
+
+// Hidden text, ended by \v0, its group's end or \plain, stands as one object character per run that holds it.
+TEST(RtfReader, KeepsHiddenTextInObjectsOfItsOwn)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1 a{\v b}c\v d\line e\v0 f{\b\v g\par h}i\v j\plain k})", document));
+    EXPECT_EQ(document.toRawText(), u"a\uFFFCc\uFFFCf\uFFFC\u2029\uFFFCi\uFFFCk"_s);
+    QStringList hidden;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (isHiddenText(fragment.fragment().charFormat()))
+                hidden.append(hiddenText(fragment.fragment().charFormat()));
+        }
+    }
+    EXPECT_EQ(hidden, (QStringList{u"b"_s, u"d\u2028e"_s, u"g"_s, u"h"_s, u"j"_s}));
+    EXPECT_EQ(rtftest::textOf(document), u"acf\nik\n"_s);
 }
 
 TEST(RtfReader, TurnsHalfPointsIntoPixelsAt96Dpi)

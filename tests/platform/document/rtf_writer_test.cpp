@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
 #include "rtf_test_support.h"
+#include "platform/document/hidden_text.h"
 #include "platform/document/text_structure.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ struct Cell {
     bool struck = false, struckTwice = false, smallCapitals = false;
     int scripts = 0;                     // QTextCharFormat::VerticalAlignment
     int raised = 0;                      // half-points
+    QString hidden;                      // the text a hidden run's object holds
     QRgb foreground = 0, background = 0; // 0: none
     QByteArray picture;
     bool operator==(const Cell&) const = default;
@@ -75,6 +77,7 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
                 cell.smallCapitals = format.fontCapitalization() == QFont::SmallCaps;
                 cell.scripts = format.verticalAlignment();
                 cell.raised = format.intProperty(kRaiseProperty);
+                cell.hidden = hiddenText(format);
                 cell.foreground =
                     format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().rgb() : 0;
                 cell.background =
@@ -93,7 +96,8 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
 }
 
 // A document of random paragraphs and runs: families, whole point sizes, colours, bold, italic,
-// underline kinds, strikeouts, superscripts and subscripts, raised and lowered text, small capitals, text from ASCII,
+// underline kinds, strikeouts, superscripts and subscripts, raised and lowered text, small capitals, hidden runs
+// (never two side by side, which read back as one), text from ASCII,
 // code page 1252, other scripts, surrogate pairs, escapes, tabs, line breaks, symbol-font characters and pictures.
 void generateDocument(QTextDocument& document, unsigned seed)
 {
@@ -128,6 +132,7 @@ void generateDocument(QTextDocument& document, unsigned seed)
             cursor.insertBlock(block);
         }
         const int runs = pick(6);
+        bool hiddenBefore = false;
         for (int r = 0; r < runs; ++r) {
             if (pick(10) == 0) {
                 const QString name = u"picture:%1-%2-%3"_s.arg(seed).arg(p).arg(r);
@@ -161,7 +166,14 @@ void generateDocument(QTextDocument& document, unsigned seed)
                 format.setForeground(QColor::fromRgb(random() & 0xFFFFFF));
             if (pick(3) == 0)
                 format.setBackground(QColor::fromRgb(random() & 0xFFFFFF));
-            cursor.insertText(pieces[pick(12)] + pieces[pick(12)], format);
+            const QString text = pieces[pick(12)] + pieces[pick(12)];
+            if (!hiddenBefore && pick(6) == 0) {
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), hiddenTextFormat(format, text));
+                hiddenBefore = true;
+                continue;
+            }
+            cursor.insertText(text, format);
+            hiddenBefore = false;
         }
     }
 }

@@ -119,6 +119,7 @@ const Words kCharacterFormatting = [] {
         {"up", {on<&Reader::onRaise>, 1}},
         {"dn", {on<&Reader::onRaise>, -1}},
         {"scaps", {on<&Reader::onSmallCapitals>}},
+        {"v", {on<&Reader::onHidden>}},
         {"fs", {on<&Reader::onFontSize>}},
         {"cf", {on<&Reader::onForeground>}},
         {"cb", {on<&Reader::onBackground>}},

@@ -1,5 +1,6 @@
 #include "platform/document/rtf/rtf_reader.h"
 
+#include "platform/document/hidden_text.h"
 #include "platform/document/rtf/rtf_reading.h"
 #include "platform/document/rtf/rtf_units.h"
 #include "platform/document/text_structure.h"
@@ -258,7 +259,9 @@ void Reader::endFontName()
 void Reader::prepareAppend()
 {
     if (m_formatChanged) {
-        const QTextCharFormat format = currentFormat();
+        QTextCharFormat format = currentFormat();
+        if (state().hidden)
+            format.setObjectType(kHiddenTextObject); // its text goes into the object at the flush
         if (format != m_textFormat) {
             flushText();
             m_textFormat = format;
@@ -333,7 +336,10 @@ void Reader::flushText()
     }
     if (m_text.isEmpty())
         return;
-    m_cursor.insertText(m_text, m_textFormat);
+    if (isHiddenText(m_textFormat))
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hiddenTextFormat(m_textFormat, m_text));
+    else
+        m_cursor.insertText(m_text, m_textFormat);
     m_text.clear();
 }
 
@@ -541,6 +547,7 @@ void Reader::onPlain(const Token&, int)
     state().characterClass = LowAnsi;
     std::fill(std::begin(state().classFont), std::end(state().classFont), -1);
     state().rightToLeft = false;
+    state().hidden = false;
     m_formatChanged = true;
 }
 
@@ -597,6 +604,12 @@ void Reader::onSmallCapitals(const Token& token, int)
 {
     const bool off = token.hasParameter && token.parameter == 0;
     state().format.setFontCapitalization(off ? QFont::MixedCase : QFont::SmallCaps);
+    m_formatChanged = true;
+}
+
+void Reader::onHidden(const Token& token, int)
+{
+    state().hidden = !(token.hasParameter && token.parameter == 0);
     m_formatChanged = true;
 }
 

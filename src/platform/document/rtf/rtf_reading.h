@@ -83,6 +83,7 @@ struct GroupState {
     CharacterClass characterClass = LowAnsi;         // the class the text that follows belongs to
     int classFont[kCharacterClasses] = {-1, -1, -1}; // the font each class last chose; -1 for \f's
     bool rightToLeft = false;                        // after \rtlch: an \af names the right-to-left font
+    bool hidden = false;                             // \v: the text is kept, hidden
     Collected collected = Collected::ListText;       // with Destination::Collect: what the text is for
 };
 
@@ -139,6 +140,7 @@ public:
     void onVerticalAlignment(const Token& token, int alignment);
     void onRaise(const Token& token, int direction);
     void onSmallCapitals(const Token& token, int);
+    void onHidden(const Token& token, int);
     void onFontSize(const Token& token, int);
     void onForeground(const Token& token, int);
     void onBackground(const Token& token, int);
@@ -202,7 +204,7 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
 
     QByteArray m_bytes; // text bytes not yet decoded, in the code page of the moment
-    QString m_text;     // decoded text not yet in the document, all in m_textFormat
+    QString m_text;     // decoded text not yet in the document, all in m_textFormat (hidden when its object's)
     QTextCharFormat m_textFormat;
     bool m_formatChanged = true;
     char16_t m_highSurrogate = 0;

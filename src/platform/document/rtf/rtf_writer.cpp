@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_writer.h"
 
 #include "platform/document/code_page.h"
+#include "platform/document/hidden_text.h"
 #include "platform/document/rtf/rtf_lists.h"
 #include "platform/document/rtf/rtf_units.h"
 #include "platform/document/text_structure.h"
@@ -154,7 +155,7 @@ private:
     QByteArray rowDefinition(const QTextTable* table, int row) const;
     int listNumber(const QTextList* list);
     QByteArray listTable() const;
-    void writeRun(const QTextCharFormat& format, QStringView text);
+    void writeRun(const QTextCharFormat& format, QStringView text, bool hidden = false);
     void writePicture(const QTextImageFormat& format);
     int fontIndex(const QString& family, bool symbol);
     int colorIndex(const QColor& color);
@@ -317,6 +318,12 @@ void Writer::writeBlock(const QTextBlock& block, int tableDepth)
         const QTextFragment piece = fragment.fragment();
         const QTextCharFormat format = piece.charFormat();
         const QString text = piece.text();
+        if (isHiddenText(format)) {
+            // Adjacent runs of the same hidden text in the same format share one fragment: one U+FFFC each.
+            for (qsizetype i = 0; i < text.size(); ++i)
+                writeRun(format, hiddenText(format), true);
+            continue;
+        }
         if (!format.isImageFormat()) {
             writeRun(format, text);
             continue;
@@ -414,7 +421,7 @@ QByteArray Writer::listTable() const
     return out;
 }
 
-void Writer::writeRun(const QTextCharFormat& format, QStringView text)
+void Writer::writeRun(const QTextCharFormat& format, QStringView text, bool hidden)
 {
     const bool symbol = isSymbolRun(text);
     m_body.append("{\\f").append(QByteArray::number(fontIndex(family(format), symbol)));
@@ -477,6 +484,8 @@ void Writer::writeRun(const QTextCharFormat& format, QStringView text)
         m_body.append(raised > 0 ? "\\up" : "\\dn").append(QByteArray::number(std::abs(raised)));
     if (format.fontCapitalization() == QFont::SmallCaps)
         m_body.append("\\scaps");
+    if (hidden)
+        m_body.append("\\v");
     m_body.append(' ');
 
     if (symbol) {
