@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRawFont>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QTextLayout>
 #include <QMimeData>
@@ -26,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "platform/faces/face_listing.h"
 #include "platform/services/printer.h"
 #include "platform/services/screen_fonts.h"
 #include "support/program.h"
@@ -522,6 +525,40 @@ TEST_F(SavingPrintingTest, HiddenTextIsNeitherShownPrintedCopiedNorSavedAsTextBu
     const QByteArray rtf = bytesOf(QStringLiteral("cache.rtf"));
     EXPECT_TRUE(rtf.contains("\\v secret }")) << rtf.constData();
     EXPECT_TRUE(rtf.contains("\\b\\v gone}")) << rtf.constData();
+}
+
+// A symbol font's characters show and print as the symbols they are, from the sample's family or, where it lacks
+// them, another face: C059 has Greek letters, DejaVu Sans the rest.
+TEST_F(SavingPrintingTest, SymbolFontCharactersShowAndPrintAsTheirSymbols)
+{
+    loadFixture("symbol-fonts.rtf");
+    TRichEdit* RE = Form2->RE;
+    RE->setFontName(QStringLiteral("C059"));
+    const QString symbols = QStringLiteral("\u03B1\u03B2\u03B3\u03C0\u2265\u221E\u00A9\u2022\u2713\u26AB\u2701");
+    const QTextBlock block = RE->document()->firstBlock();
+    RE->document()->documentLayout()->blockBoundingRect(block); // laid out
+    int shown = 0;
+    QStringList faces;
+    for (int line = 0; line < block.layout()->lineCount(); ++line) {
+        for (const QGlyphRun& run : block.layout()->lineAt(line).glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QString family = WithoutFoundry(run.rawFont().familyName());
+            for (const quint32 glyph : glyphs)
+                shown += glyph != 0 ? 1 : 0;
+            if (!faces.contains(family))
+                faces.append(family);
+        }
+    }
+    // Every character but Symbol's \'e6, which stands for no character.
+    EXPECT_EQ(shown, block.length() - 2) << block.text().toStdString();
+    EXPECT_TRUE(faces.contains(QStringLiteral("C059")) && faces.contains(QStringLiteral("DejaVu Sans")))
+        << faces.join(u", ").toStdString();
+
+    printTo(QStringLiteral("symboles.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QString printed = pdfText(path(QStringLiteral("symboles.pdf")));
+    for (const QChar symbol : symbols)
+        EXPECT_TRUE(printed.contains(symbol)) << QString(symbol).toStdString() << " in " << printed.toStdString();
 }
 
 TEST_F(SavingPrintingTest, AFilesPageBreaksBeginPagesOnPaperAndLeaveNoGapOnTheScreen)

@@ -106,8 +106,15 @@ TEST(RtfReader, ReadsTheTextEachRuleGives)
         {"double-byte charset", R"({\rtf1\ansi{\fonttbl{\f0\fcharset128 J;}}\f0\'82\'a8})", u"お\n"_s},
         {"trail byte written as an escape", R"({\rtf1\ansicpg932 \'83\\})", u"ソ\n"_s},
         {"lead byte alone", R"({\rtf1\ansicpg936 \'d6\par})", u"\uFFFD\n"_s},
-        {"symbol font keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0 a\'b7})",
+        {"symbol font's bytes as their characters", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0 a\'b7})",
+         u"\u03B1\u2022\n"_s},
+        {"symbol font's \\u as its characters", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0\u-3999?\u61623?})",
+         u"\u03B1\u2022\n"_s},
+        {"unknown symbol font keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Marlett;}}\f0 a\'b7})",
          u"\uF061\uF0B7\n"_s},
+        {"byte of no character keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0\'e6})",
+         u"\uF0E6\n"_s},
+        {"Symbol as a text font", R"({\rtf1{\fonttbl{\f0\fcharset0 Symbol;}}\f0 a})", u"a\n"_s},
         {"u", R"({\rtf1 \u8364?})", u"€\n"_s},
         {"negative u", R"({\rtf1 \u-24667?})", u"\u9FA5\n"_s},
         {"uc1 by default", R"({\rtf1 a\u233 eb})", u"aéb\n"_s},
@@ -243,6 +250,40 @@ TEST(RtfReader, KeepsHiddenTextInObjectsOfItsOwn)
     }
     EXPECT_EQ(hidden, (QStringList{u"b"_s, u"d\u2028e"_s, u"g"_s, u"h"_s, u"j"_s}));
     EXPECT_EQ(rtftest::textOf(document), u"acf\nik\n"_s);
+}
+
+// A symbol font's characters keep the font's name and, where another byte stands for the same character, the
+// byte they came from; they show in the text's own family or any face that has them.
+TEST(RtfReader, KeepsTheSymbolFontAndByteOfEachSymbolCharacter)
+{
+    QFile file(QStringLiteral(GLYVARIN_RTF_FIXTURES "/symbol-fonts.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(file.readAll(), document));
+    const QString text = document.firstBlock().text();
+    const auto formatOf = [&](const QString& character) { return formatAt(document, int(text.indexOf(character))); };
+    const struct {
+        QString character;
+        QString font;
+        int byte; // -1: none kept
+    } cases[] = {
+        {u"\u03B1"_s, u"Symbol"_s, -1},    {u"\u221E"_s, u"Symbol"_s, -1},        {u"\u2022"_s, u"Symbol"_s, -1},
+        {u"\u2713"_s, u"Wingdings"_s, -1}, {u"\u2701"_s, u"Zapf Dingbats"_s, -1},
+    };
+    for (const auto& [character, font, byte] : cases) {
+        ASSERT_GE(text.indexOf(character), 0) << character.toStdString();
+        const QTextCharFormat format = formatOf(character);
+        EXPECT_EQ(format.stringProperty(kSymbolFontProperty), font) << character.toStdString();
+        EXPECT_FALSE(format.hasProperty(kSymbolByteProperty)) << character.toStdString();
+        EXPECT_TRUE(familyOf(format).isEmpty()) << character.toStdString();
+        EXPECT_EQ(format.fontStyleStrategy(), QFont::PreferDefault) << character.toStdString();
+    }
+    // Symbol's \'d3 and \'e3 are both ©: the second keeps its byte.
+    const int copyright = int(text.indexOf(u"\u00A9\u00A9"_s));
+    ASSERT_GE(copyright, 0);
+    EXPECT_FALSE(formatAt(document, copyright).hasProperty(kSymbolByteProperty));
+    EXPECT_EQ(formatAt(document, copyright + 1).intProperty(kSymbolByteProperty), 0xE3);
+    EXPECT_EQ(familyOf(formatAt(document, 0)), u"DejaVu Sans") << "the text around them keeps its family";
 }
 
 TEST(RtfReader, TurnsHalfPointsIntoPixelsAt96Dpi)

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -331,4 +333,43 @@ TEST(RtfWriter, ListsAndTablesComeBackAsListsAndTables)
     ASSERT_TRUE(rtf::readRtf(fixture("word-lists.rtf"), lists));
     const QByteArray rtf = rtf::writeRtf(lists);
     EXPECT_TRUE(rtf.contains("{\\listtext a)\\tab}")) << rtf.constData();
+}
+
+// A symbol font's characters go back as the bytes they came from, in that font; a character typed among them
+// that the font has not is written as text.
+TEST(RtfWriter, WritesSymbolCharactersBackAsTheBytesTheyCameFrom)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(fixture("symbol-fonts.rtf"), document));
+    QTextCursor typed(&document);
+    typed.setPosition(int(document.firstBlock().text().indexOf(u"\u03B1"_s)) + 1);
+    typed.insertText(u"x"_s);
+    const QByteArray rtf = rtf::writeRtf(document);
+
+    // The bytes of each font, in order, from the runs that name it.
+    QMap<QString, QByteArray> bytes;
+    const QRegularExpression font(R"(\{\\f(\d+)\\fnil\\fcharset2 ([^;]*);\})");
+    QMap<QString, QString> names;
+    for (auto match = font.globalMatch(QString::fromLatin1(rtf)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        names[found.captured(1)] = found.captured(2);
+    }
+    const QRegularExpression run(R"(\{\\f(\d+)\\fs\d+ ((?:\\'[0-9a-f]{2})+)\})");
+    for (auto match = run.globalMatch(QString::fromLatin1(rtf)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        bytes[names.value(found.captured(1), u"?"_s)] +=
+            QByteArray::fromHex(found.captured(2).remove(u"\\'"_s).toLatin1());
+    }
+    EXPECT_EQ(bytes.value(u"Symbol"_s).toHex(), QByteArray("61"
+                                                           "62672070b3a520d3e320e6b7"))
+        << rtf.constData();
+    EXPECT_EQ(bytes.value(u"Wingdings"_s).toHex(), QByteArray("fc6c"));
+    EXPECT_EQ(bytes.value(u"Zapf Dingbats"_s).toHex(), QByteArray("2133"));
+    EXPECT_FALSE(bytes.contains(u"?"_s)) << rtf.constData();
+    EXPECT_TRUE(rtf.contains(R"(\fs24 x})")) << "typed text is text: " << rtf.constData();
+
+    QTextDocument again;
+    ASSERT_TRUE(rtf::readRtf(rtf, again));
+    EXPECT_EQ(again.toRawText(), document.toRawText());
+    EXPECT_EQ(rtf::writeRtf(again), rtf);
 }

@@ -253,6 +253,7 @@ void Reader::endFontName()
     entry.family = entry.family.trimmed();
     entry.families = QStringList{entry.family};
     entry.complete = true;
+    entry.symbols = codePageOfCharset(entry.charset) == kSymbolCodePage ? symbolFontNamed(entry.family) : nullptr;
     m_formatChanged = true;
 }
 
@@ -293,6 +294,31 @@ void Reader::appendText(QStringView text)
         m_collected.append(text);
         return;
     }
+    // A symbol font's bytes, and \uN of the same private-use characters, as the characters they stand for; hidden
+    // text keeps them as they are.
+    const auto font = m_fonts.constFind(effectiveFont() < 0 ? m_defaultFont : effectiveFont());
+    if (font != m_fonts.constEnd() && font->symbols && !state().hidden) {
+        const auto isSymbol = [&](QChar ch) {
+            return ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF &&
+                   symbolCharacter(*font->symbols, ch.unicode() - 0xF000) != 0;
+        };
+        if (std::any_of(text.begin(), text.end(), isSymbol)) {
+            const SymbolFontTable& symbols = *font->symbols;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (!isSymbol(text[i])) {
+                    qsizetype end = i + 1;
+                    while (end < text.size() && !isSymbol(text[end]))
+                        ++end;
+                    appendText(text.sliced(i, end - i)); // no symbol there: read as other text
+                    i = end - 1;
+                    continue;
+                }
+                const int byte = text[i].unicode() - 0xF000;
+                appendSymbol(symbolCharacter(symbols, byte), byte, *font);
+            }
+            return;
+        }
+    }
     prepareAppend();
     const bool plain =
         std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.isSurrogate(); });
@@ -321,6 +347,28 @@ void Reader::appendText(QStringView text)
         else
             m_text.append(ch);
     }
+}
+
+void Reader::appendSymbol(char32_t character, int byte, const FontEntry& font)
+{
+    prepareAppend();
+    // Shown in the text's own family, a character its face lacks from any face that has it: the faces that
+    // stand for symbol fonts keep their glyphs at the bytes (URW's Standard Symbols PS) or are no symbol font at
+    // all, and Qt takes no glyph from another face for a face it counts as a symbol font's. The symbol font's
+    // name is kept for the save.
+    QTextCharFormat format = m_textFormat;
+    format.clearProperty(QTextFormat::FontFamilies);
+    format.clearProperty(QTextFormat::FontFamily);
+    format.setFontStyleStrategy(QFont::PreferDefault);
+    format.setProperty(kSymbolFontProperty, font.family);
+    if (symbolByte(*font.symbols, character) != byte)
+        format.setProperty(kSymbolByteProperty, byte);
+    if (format != m_textFormat) {
+        flushText();
+        m_textFormat = format;
+    }
+    m_text.append(QString::fromUcs4(&character, 1));
+    m_formatChanged = true; // the text that follows takes its own format again
 }
 
 void Reader::appendChar(char16_t ch)

@@ -4,6 +4,7 @@
 // (rtf_control_words.cpp): where a group's text goes, what a group carries, and the reader itself.
 
 #include "platform/document/code_page.h"
+#include "platform/document/symbol_fonts.h"
 #include "platform/document/rtf/rtf_list_reader.h"
 #include "platform/document/rtf/rtf_picture_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
@@ -91,7 +92,8 @@ struct FontEntry {
     QString family;
     QStringList families; // the family as a format takes it
     int charset = -1;
-    bool complete = false; // the name's ";" was read
+    bool complete = false;                    // the name's ";" was read
+    const SymbolFontTable* symbols = nullptr; // the characters of a symbol font known by name
 };
 
 class Reader {
@@ -164,6 +166,8 @@ private:
     void prepareAppend();
     void appendLatin1(QByteArrayView printableAscii);
     void appendText(QStringView text);
+    // A character of the symbol font `font`, which the byte `byte` of it stands for.
+    void appendSymbol(char32_t character, int byte, const FontEntry& font);
     void appendChar(char16_t ch);
     void flushText();
     void endGroup();
