@@ -2,26 +2,20 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QList>
-#include <QObject>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
-#include <QTextObjectInterface>
 
 #include <algorithm>
 
-namespace {
+QSizeF HiddenTextHandler::intrinsicSize(QTextDocument*, int, const QTextFormat&)
+{
+    return {0, 0};
+}
 
-class HiddenTextHandler : public QObject, public QTextObjectInterface {
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-public:
-    using QObject::QObject;
-    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override { return {0, 0}; }
-    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
-};
-
-} // namespace
+void HiddenTextHandler::drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&)
+{
+}
 
 QTextCharFormat hiddenTextFormat(const QTextCharFormat& format, const QString& text)
 {
@@ -67,5 +61,3 @@ QString withoutHiddenText(const QTextDocument& document, int start, QString text
         text.remove(*at, 1);
     return text;
 }
-
-#include "hidden_text.moc"

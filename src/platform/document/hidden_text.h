@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QTextFormat>
+#include <QTextObjectInterface>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -23,6 +25,16 @@ QString hiddenText(const QTextFormat& format);
 // Makes the hidden text of `document` take no room and draw nothing in its layout, on the screen and on paper;
 // without it, Qt gives each run a width of -1 pixel. Each document that is laid out needs it, a clone too.
 void registerHiddenText(QTextDocument& document);
+
+// What registerHiddenText gives the layout: no room and no drawing for the object of a run of hidden text.
+class HiddenTextHandler : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    using QObject::QObject;
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat&) override;
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override;
+};
 
 // `text`, the raw text of the document from `start` on, without the characters that stand for hidden text.
 QString withoutHiddenText(const QTextDocument& document, int start, QString text);
