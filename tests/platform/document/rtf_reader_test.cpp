@@ -250,6 +250,9 @@ TEST(RtfReader, KeepsHiddenTextInObjectsOfItsOwn)
     }
     EXPECT_EQ(hidden, (QStringList{u"b"_s, u"d\u2028e"_s, u"g"_s, u"h"_s, u"j"_s}));
     EXPECT_EQ(rtftest::textOf(document), u"acf\nik\n"_s);
+
+    // An item whose text begins hidden keeps its marker, which Qt cannot draw from 4.
+    EXPECT_EQ(readText(R"({\rtf1{\pn\pnlvlbody\pndec\pnstart4{\pntxta .}}{\v x}y})"), u"4.\ty\n"_s);
 }
 
 // A symbol font's characters keep the font's name and, where another byte stands for the same character, the

@@ -741,7 +741,15 @@ void Reader::beginParagraph()
 {
     m_paragraphBegun = true;
     m_tables.enterParagraph(m_cursor);
-    m_text.append(m_lists.beginParagraph(m_cursor));
+    const QString marker = m_lists.beginParagraph(m_cursor);
+    if (marker.isEmpty() || !isHiddenText(m_textFormat)) {
+        m_text.append(marker);
+        return;
+    }
+    // An item whose text begins hidden shows its marker all the same.
+    QTextCharFormat shown = m_textFormat;
+    shown.clearProperty(QTextFormat::ObjectType);
+    m_cursor.insertText(marker, shown);
 }
 
 // \uN is a signed 16-bit number: negative values stand for U+8000 to U+FFFF.
