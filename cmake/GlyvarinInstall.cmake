@@ -9,7 +9,13 @@ install(DIRECTORY ${GLYVARIN_ICONS_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ic
         FILES_MATCHING PATTERN "*.png")
 install(FILES ${CMAKE_SOURCE_DIR}/data/help/Glyvarin.html ${CMAKE_SOURCE_DIR}/data/help/glyvarin.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/glyvarin)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glyvarin RENAME copyright)
+# The package's copyright file: the program's licence, then those of the data built into it.
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE _glyvarin_licence)
+file(READ ${CMAKE_SOURCE_DIR}/data/third-party-licences.txt _glyvarin_third_party)
+file(WRITE ${CMAKE_BINARY_DIR}/copyright "${_glyvarin_licence}\n${_glyvarin_third_party}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE
+                                                             ${CMAKE_SOURCE_DIR}/data/third-party-licences.txt)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glyvarin)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glyvarin)

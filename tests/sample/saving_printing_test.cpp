@@ -3,6 +3,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRawFont>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QTextLayout>
+#include <QMimeData>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -19,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
+#include "platform/faces/face_listing.h"
 #include "platform/services/printer.h"
 #include "support/program.h"
 #include "support/small_file_system.h"
@@ -133,6 +141,71 @@ void fillThreePages()
         cursor.movePosition(QTextCursor::NextBlock);
         cursor.mergeBlockFormat(breakBefore);
     }
+}
+
+// Each word printed on the first page, with its box in points.
+struct PrintedWord {
+    QString text;
+    QRectF box;
+};
+QList<PrintedWord> printedWords(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" "
+                                                        "xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<PrintedWord> words;
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const QPointF topLeft(found.captured(1).toDouble(), found.captured(2).toDouble());
+        const QPointF bottomRight(found.captured(3).toDouble(), found.captured(4).toDouble());
+        words.append({found.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+// The box of the first word printed as `text`; a null box when none is.
+QRectF printedBox(const QList<PrintedWord>& words, const QString& text)
+{
+    for (const PrintedWord& word : words) {
+        if (word.text == text)
+            return word.box;
+    }
+    return QRectF();
+}
+
+// Loads one of the RTF fixtures into the sample, shown, in DejaVu Sans.
+void loadFixture(const char* name)
+{
+    Form2->Show();
+    Form2->RE->setPlainTextMode(false);
+    Form2->RE->setFontName(QStringLiteral("DejaVu Sans"));
+    Form2->RE->LoadFromFile(QStringLiteral(GLYVARIN_RTF_FIXTURES "/") + QLatin1String(name));
+    QCoreApplication::processEvents();
+}
+
+// The longest run of dark pixels along one row of the sample's text from `from` to `to` as the window shows
+// it, as a share of that text's width: a line drawn through the text runs its whole width.
+double longestDarkRowShare(int from, int to)
+{
+    TRichEdit* RE = Form2->RE;
+    QTextCursor cursor(RE->document());
+    cursor.setPosition(from);
+    const QRect start = RE->cursorRect(cursor);
+    cursor.setPosition(to);
+    const QRect end = RE->cursorRect(cursor);
+    const QImage shown = RE->viewport()->grab().toImage();
+    const int left = start.right() + 1;
+    const int right = end.left() - 1;
+    int longest = 0;
+    for (int y = start.top(); y <= start.bottom(); ++y) {
+        int dark = 0;
+        for (int x = left; x <= right; ++x) {
+            dark = qGray(shown.pixel(x, y)) < 128 ? dark + 1 : 0;
+            longest = std::max(longest, dark);
+        }
+    }
+    return right > left ? double(longest) / (right - left + 1) : 0;
 }
 
 } // namespace
@@ -382,6 +455,111 @@ TEST_F(SavingPrintingTest, APdfFileThatCannotBeWrittenWholeIsReportedAndTheOldOn
 
 // An RTF file's page breaks begin pages on paper. On the screen the page is millions of pixels tall: a page
 // break there took the text that far down, and in a table nested in another Qt's layout never ended.
+// A file's struck, raised, lowered and small-capital text is shown and printed so: a line through struck words
+// on the screen, superscripts and \up text above the line on paper, subscripts and \dn text below it, by the
+// half-points asked for, small capitals as capitals.
+TEST_F(SavingPrintingTest, StruckRaisedLoweredAndSmallCapitalTextShowsAndPrintsSo)
+{
+    loadFixture("character-effects.rtf");
+    const QString text = Form2->RE->document()->firstBlock().text();
+    const int struck = int(text.indexOf(QStringLiteral("struck")));
+    const int twice = int(text.indexOf(QStringLiteral("twice")));
+    ASSERT_GE(struck, 0) << text.toStdString();
+    EXPECT_GT(longestDarkRowShare(struck, struck + 6), 0.9);
+    EXPECT_GT(longestDarkRowShare(twice, twice + 5), 0.9);
+    EXPECT_LT(longestDarkRowShare(0, 4), 0.5) << "no line through plain text";
+
+    printTo(QStringLiteral("effets.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QList<PrintedWord> words = printedWords(path(QStringLiteral("effets.pdf")));
+    const QRectF base = printedBox(words, QStringLiteral("base"));
+    ASSERT_FALSE(base.isNull()) << pdfText(path(QStringLiteral("effets.pdf"))).toStdString();
+    const QRectF superscript = printedBox(words, QStringLiteral("sup"));
+    const QRectF subscript = printedBox(words, QStringLiteral("sub"));
+    EXPECT_LT(superscript.bottom(), base.bottom() - 2);
+    EXPECT_GE(subscript.bottom(), base.bottom());
+    EXPECT_GT(subscript.top(), superscript.top() + 4) << "a subscript stands lower than a superscript of its size";
+    // 12 half-points are 6 points, up and down.
+    EXPECT_NEAR(base.bottom() - printedBox(words, QStringLiteral("up")).bottom(), 6, 0.6);
+    EXPECT_NEAR(printedBox(words, QStringLiteral("down")).top() - base.top(), 6, 0.6);
+    EXPECT_FALSE(printedBox(words, QStringLiteral("CAPS")).isNull()) << "small capitals print as capitals";
+}
+
+// A file's hidden text takes no room on the screen and is not printed, copied or saved in a plain-text save;
+// an RTF save writes it back hidden.
+TEST_F(SavingPrintingTest, HiddenTextIsNeitherShownPrintedCopiedNorSavedAsTextButSavedBackAsRtf)
+{
+    loadFixture("hidden-text.rtf");
+    TRichEdit* RE = Form2->RE;
+    const QString visible = QStringLiteral("shown one, and bold kept, then  plain.");
+    const QTextBlock block = RE->document()->firstBlock();
+    RE->document()->documentLayout()->blockBoundingRect(block); // laid out
+    const QTextLine line = block.layout()->lineAt(0);
+    int objects = 0;
+    for (int at = 0; at < block.length() - 1; ++at) {
+        if (block.text()[at] != QChar::ObjectReplacementCharacter)
+            continue;
+        ++objects;
+        EXPECT_EQ(line.cursorToX(at + 1), line.cursorToX(at)) << "hidden text " << objects << " takes no room";
+    }
+    EXPECT_EQ(objects, 4);
+
+    printTo(QStringLiteral("cache.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    EXPECT_EQ(pdfText(path(QStringLiteral("cache.pdf"))).simplified(), visible.simplified());
+
+    RE->setFocus();
+    Form2->EditSelectAll1->trigger();
+    Form2->EditCopy1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), visible + u"\n"); // the empty paragraph after it too
+    for (const char* hidden : {"secret", "hidden", "gone", "hid"})
+        EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->html().contains(QLatin1String(hidden))) << hidden;
+
+    RE->setPlainTextMode(true);
+    RE->SaveToFile(path(QStringLiteral("cache.txt")));
+    EXPECT_EQ(bytesOf(QStringLiteral("cache.txt")), visible.toUtf8() + "\r\n");
+
+    boxes.queue(dialogs::Answer::withPaths({path(QStringLiteral("cache.rtf"))}));
+    Form1->N11->trigger();
+    const QByteArray rtf = bytesOf(QStringLiteral("cache.rtf"));
+    EXPECT_TRUE(rtf.contains("\\v secret }")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\b\\v gone}")) << rtf.constData();
+}
+
+// A symbol font's characters show and print as the symbols they are, from the sample's family or, where it lacks
+// them, another face: C059 has Greek letters, DejaVu Sans the rest.
+TEST_F(SavingPrintingTest, SymbolFontCharactersShowAndPrintAsTheirSymbols)
+{
+    loadFixture("symbol-fonts.rtf");
+    TRichEdit* RE = Form2->RE;
+    RE->setFontName(QStringLiteral("C059"));
+    const QString symbols = QStringLiteral("\u03B1\u03B2\u03B3\u03C0\u2265\u221E\u00A9\u2022\u2713\u26AB\u2701");
+    const QTextBlock block = RE->document()->firstBlock();
+    RE->document()->documentLayout()->blockBoundingRect(block); // laid out
+    int shown = 0;
+    QStringList faces;
+    for (int line = 0; line < block.layout()->lineCount(); ++line) {
+        for (const QGlyphRun& run : block.layout()->lineAt(line).glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QString family = WithoutFoundry(run.rawFont().familyName());
+            for (const quint32 glyph : glyphs)
+                shown += glyph != 0 ? 1 : 0;
+            if (!faces.contains(family))
+                faces.append(family);
+        }
+    }
+    // Every character but Symbol's \'e6, which stands for no character.
+    EXPECT_EQ(shown, block.length() - 2) << block.text().toStdString();
+    EXPECT_TRUE(faces.contains(QStringLiteral("C059")) && faces.contains(QStringLiteral("DejaVu Sans")))
+        << faces.join(u", ").toStdString();
+
+    printTo(QStringLiteral("symboles.pdf"));
+    Form1->FilePrintSetup1->trigger();
+    const QString printed = pdfText(path(QStringLiteral("symboles.pdf")));
+    for (const QChar symbol : symbols)
+        EXPECT_TRUE(printed.contains(symbol)) << QString(symbol).toStdString() << " in " << printed.toStdString();
+}
+
 TEST_F(SavingPrintingTest, AFilesPageBreaksBeginPagesOnPaperAndLeaveNoGapOnTheScreen)
 {
     QFile rtf(path(QStringLiteral("pages.rtf")));

@@ -35,6 +35,7 @@
 #include "platform/services/system_colors.h"
 #include "platform/document/document_file.h"
 #include "platform/document/file_replacement.h"
+#include "platform/document/hidden_text.h"
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
@@ -113,6 +114,7 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     boundPageHeight();
+    registerHiddenText(*document());
     // Qt also gives the page back its unbounded height on its own, when the scroll bar comes or goes: it
     // is bounded again right after, before its layout in the background goes on.
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
@@ -434,6 +436,7 @@ void TRichEdit::Print(const QString& title) const
     const QRectF printable = printer.pageRect(QPrinter::Inch);
     const QSizeF page(printable.width() * kPixelsPerInch, printable.height() * kPixelsPerInch);
     const std::unique_ptr<QTextDocument> pages(document()->clone());
+    registerHiddenText(*pages);
     QTextFrameFormat root = pages->rootFrame()->frameFormat();
     root.setMargin(0);
     root.setLeftMargin(ownMargins.left());

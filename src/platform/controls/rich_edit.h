@@ -80,8 +80,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // What a copy, a cut or a drag takes: the selected text as it stands, no-break spaces and line
-    // separators kept, a line feed between paragraphs, a table's rows as lines with a tab between their
-    // cells (selectionPlainText), and the same as HTML.
+    // separators kept, a line feed between paragraphs, hidden text left out, a table's rows as lines with a
+    // tab between their cells (selectionPlainText), and the same as HTML.
     QMimeData* createMimeDataFromSelection() const override;
     // A paste or a drop of text, rich or plain.
     void insertFromMimeData(const QMimeData* source) override;

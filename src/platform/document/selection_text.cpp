@@ -10,6 +10,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include "platform/document/hidden_text.h"
 #include "platform/document/text_structure.h"
 
 namespace {
@@ -28,6 +29,8 @@ QString blockText(const QTextBlock& block, Range range)
     QString text;
     for (QTextBlock::iterator piece = block.begin(); !piece.atEnd(); ++piece) {
         const QTextFragment fragment = piece.fragment();
+        if (isHiddenText(fragment.charFormat()))
+            continue;
         const int from = std::max(fragment.position(), range.from);
         const int to = std::min(fragment.position() + fragment.length(), range.to);
         if (from < to)

@@ -26,6 +26,22 @@ constexpr int kJoinsLinesProperty = QTextFormat::UserProperty + 2;
 // break took the text that far down, beyond what Qt's positions can hold after four of them.
 constexpr int kPageBreakBeforeProperty = QTextFormat::UserProperty + 3;
 
+// Text raised (positive) or lowered by this many half-points, as a file's \upN and \dnN ask; shown by the
+// format's baseline offset, which Qt measures in hundredths of the font's height.
+constexpr int kRaiseProperty = QTextFormat::UserProperty + 4;
+
+// A strikeout a file drew with two lines (\striked1): Qt draws one.
+constexpr int kDoubleStrikeProperty = QTextFormat::UserProperty + 5;
+
+// QTextFormat::UserProperty + 6 is hidden text's (hidden_text.h).
+
+// Characters read from a symbol font (symbol_fonts.h): the font's name, whose bytes the characters stand for and
+// are written back as. The characters show in the text's own family, or in any face that has them.
+constexpr int kSymbolFontProperty = QTextFormat::UserProperty + 7;
+
+// The byte a symbol font's character was read from, where a lower byte stands for the same character too.
+constexpr int kSymbolByteProperty = QTextFormat::UserProperty + 8;
+
 // Whether the paragraph begins a page: by kPageBreakBeforeProperty, or by Qt's own page-break policy.
 bool breaksPageBefore(const QTextBlock& block);
 

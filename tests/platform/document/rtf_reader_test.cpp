@@ -1,12 +1,15 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
+#include "platform/document/hidden_text.h"
+#include "platform/document/text_structure.h"
 #include "rtf_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTextList>
 #include <QTextTable>
 #include <QImage>
@@ -103,8 +106,15 @@ TEST(RtfReader, ReadsTheTextEachRuleGives)
         {"double-byte charset", R"({\rtf1\ansi{\fonttbl{\f0\fcharset128 J;}}\f0\'82\'a8})", u"お\n"_s},
         {"trail byte written as an escape", R"({\rtf1\ansicpg932 \'83\\})", u"ソ\n"_s},
         {"lead byte alone", R"({\rtf1\ansicpg936 \'d6\par})", u"\uFFFD\n"_s},
-        {"symbol font keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0 a\'b7})",
+        {"symbol font's bytes as their characters", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0 a\'b7})",
+         u"\u03B1\u2022\n"_s},
+        {"symbol font's \\u as its characters", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0\u-3999?\u61623?})",
+         u"\u03B1\u2022\n"_s},
+        {"unknown symbol font keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Marlett;}}\f0 a\'b7})",
          u"\uF061\uF0B7\n"_s},
+        {"byte of no character keeps U+F000 + byte", R"({\rtf1{\fonttbl{\f0\fcharset2 Symbol;}}\f0\'e6})",
+         u"\uF0E6\n"_s},
+        {"Symbol as a text font", R"({\rtf1{\fonttbl{\f0\fcharset0 Symbol;}}\f0 a})", u"a\n"_s},
         {"u", R"({\rtf1 \u8364?})", u"€\n"_s},
         {"negative u", R"({\rtf1 \u-24667?})", u"\u9FA5\n"_s},
         {"uc1 by default", R"({\rtf1 a\u233 eb})", u"aéb\n"_s},
@@ -188,6 +198,95 @@ TEST(RtfReader, GivesEachRunItsFormat)
     EXPECT_EQ(formatAt(document, 10).fontWeight(), QFont::Normal);
     EXPECT_EQ(formatAt(document, 11).underlineStyle(), QTextCharFormat::NoUnderline);
     EXPECT_FALSE(formatAt(document, 12).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+// Strikeout, superscript and subscript, text raised or lowered by half-points and small capitals, each ended by
+// its own word or by \plain.
+TEST(RtfReader, ReadsStrikeOutScriptsRaisedTextAndSmallCapitals)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1\fs24 a\strike b\strike0 c\striked1 d\striked0 e\super f\nosupersub g\sub h)"
+                             R"(\super0 i\up6 j\up0 k\dn9 l\dn0 m\scaps n\scaps0 o\strike\sub\up2\scaps p\plain q})",
+                             document));
+    ASSERT_EQ(document.toPlainText(), u"abcdefghijklmnopq");
+    const auto struck = [&](int at) { return formatAt(document, at).fontStrikeOut(); };
+    const auto doubled = [&](int at) { return formatAt(document, at).boolProperty(kDoubleStrikeProperty); };
+    const auto alignment = [&](int at) { return formatAt(document, at).verticalAlignment(); };
+    const auto raised = [&](int at) { return formatAt(document, at).intProperty(kRaiseProperty); };
+    const auto smallCaps = [&](int at) { return formatAt(document, at).fontCapitalization() == QFont::SmallCaps; };
+    const std::string letters = "abcdefghijklmnopq";
+    for (int at = 0; at < int(letters.size()); ++at) {
+        const char letter = letters[std::size_t(at)];
+        EXPECT_EQ(struck(at), letter == 'b' || letter == 'd' || letter == 'p') << letter;
+        EXPECT_EQ(doubled(at), letter == 'd') << letter;
+        EXPECT_EQ(alignment(at), letter == 'f'                    ? QTextCharFormat::AlignSuperScript
+                                 : letter == 'h' || letter == 'p' ? QTextCharFormat::AlignSubScript
+                                                                  : QTextCharFormat::AlignNormal)
+            << letter;
+        EXPECT_EQ(raised(at), letter == 'j' ? 6 : letter == 'l' ? -9 : letter == 'p' ? 2 : 0) << letter;
+        EXPECT_EQ(smallCaps(at), letter == 'n' || letter == 'p') << letter;
+    }
+    // Qt raises text by a share of its font's height: 6 half-points are 4 of the 16 pixels of 12 points.
+    const QTextCharFormat up = formatAt(document, 9);
+    QFont font;
+    font.setPixelSize(16);
+    const QFontMetricsF metrics(font);
+    EXPECT_NEAR(up.baselineOffset() * (metrics.ascent() + metrics.descent()) / 100, 4.0, 0.01);
+    EXPECT_LT(formatAt(document, 11).baselineOffset(), 0.0);
+}
+
+// Hidden text, ended by \v0, its group's end or \plain, stands as one object character per run that holds it.
+TEST(RtfReader, KeepsHiddenTextInObjectsOfItsOwn)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(R"({\rtf1 a{\v b}c\v d\line e\v0 f{\b\v g\par h}i\v j\plain k})", document));
+    EXPECT_EQ(document.toRawText(), u"a\uFFFCc\uFFFCf\uFFFC\u2029\uFFFCi\uFFFCk"_s);
+    QStringList hidden;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (isHiddenText(fragment.fragment().charFormat()))
+                hidden.append(hiddenText(fragment.fragment().charFormat()));
+        }
+    }
+    EXPECT_EQ(hidden, (QStringList{u"b"_s, u"d\u2028e"_s, u"g"_s, u"h"_s, u"j"_s}));
+    EXPECT_EQ(rtftest::textOf(document), u"acf\nik\n"_s);
+
+    // An item whose text begins hidden keeps its marker, which Qt cannot draw from 4.
+    EXPECT_EQ(readText(R"({\rtf1{\pn\pnlvlbody\pndec\pnstart4{\pntxta .}}{\v x}y})"), u"4.\ty\n"_s);
+}
+
+// A symbol font's characters keep the font's name and, where another byte stands for the same character, the
+// byte they came from; they show in the text's own family or any face that has them.
+TEST(RtfReader, KeepsTheSymbolFontAndByteOfEachSymbolCharacter)
+{
+    QFile file(QStringLiteral(GLYVARIN_RTF_FIXTURES "/symbol-fonts.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(file.readAll(), document));
+    const QString text = document.firstBlock().text();
+    const auto formatOf = [&](const QString& character) { return formatAt(document, int(text.indexOf(character))); };
+    const struct {
+        QString character;
+        QString font;
+        int byte; // -1: none kept
+    } cases[] = {
+        {u"\u03B1"_s, u"Symbol"_s, -1},    {u"\u221E"_s, u"Symbol"_s, -1},        {u"\u2022"_s, u"Symbol"_s, -1},
+        {u"\u2713"_s, u"Wingdings"_s, -1}, {u"\u2701"_s, u"Zapf Dingbats"_s, -1},
+    };
+    for (const auto& [character, font, byte] : cases) {
+        ASSERT_GE(text.indexOf(character), 0) << character.toStdString();
+        const QTextCharFormat format = formatOf(character);
+        EXPECT_EQ(format.stringProperty(kSymbolFontProperty), font) << character.toStdString();
+        EXPECT_FALSE(format.hasProperty(kSymbolByteProperty)) << character.toStdString();
+        EXPECT_TRUE(familyOf(format).isEmpty()) << character.toStdString();
+        EXPECT_EQ(format.fontStyleStrategy(), QFont::PreferDefault) << character.toStdString();
+    }
+    // Symbol's \'d3 and \'e3 are both ©: the second keeps its byte.
+    const int copyright = int(text.indexOf(u"\u00A9\u00A9"_s));
+    ASSERT_GE(copyright, 0);
+    EXPECT_FALSE(formatAt(document, copyright).hasProperty(kSymbolByteProperty));
+    EXPECT_EQ(formatAt(document, copyright + 1).intProperty(kSymbolByteProperty), 0xE3);
+    EXPECT_EQ(familyOf(formatAt(document, 0)), u"DejaVu Sans") << "the text around them keeps its family";
 }
 
 TEST(RtfReader, TurnsHalfPointsIntoPixelsAt96Dpi)

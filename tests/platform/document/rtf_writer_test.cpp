@@ -1,6 +1,7 @@
 #include "platform/document/rtf/rtf_reader.h"
 #include "platform/document/rtf/rtf_writer.h"
 #include "rtf_test_support.h"
+#include "platform/document/hidden_text.h"
 #include "platform/document/text_structure.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -48,6 +51,10 @@ struct Cell {
     int pixels = 0;
     bool bold = false, italic = false;
     int underline = 0;
+    bool struck = false, struckTwice = false, smallCapitals = false;
+    int scripts = 0;                     // QTextCharFormat::VerticalAlignment
+    int raised = 0;                      // half-points
+    QString hidden;                      // the text a hidden run's object holds
     QRgb foreground = 0, background = 0; // 0: none
     QByteArray picture;
     bool operator==(const Cell&) const = default;
@@ -67,6 +74,12 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
                 cell.bold = format.fontWeight() >= QFont::DemiBold;
                 cell.italic = format.fontItalic();
                 cell.underline = format.underlineStyle();
+                cell.struck = format.fontStrikeOut();
+                cell.struckTwice = format.boolProperty(kDoubleStrikeProperty);
+                cell.smallCapitals = format.fontCapitalization() == QFont::SmallCaps;
+                cell.scripts = format.verticalAlignment();
+                cell.raised = format.intProperty(kRaiseProperty);
+                cell.hidden = hiddenText(format);
                 cell.foreground =
                     format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().rgb() : 0;
                 cell.background =
@@ -85,8 +98,9 @@ std::vector<Cell> cellsOf(const QTextDocument& document)
 }
 
 // A document of random paragraphs and runs: families, whole point sizes, colours, bold, italic,
-// underline kinds, text from ASCII, code page 1252, other scripts, surrogate pairs, escapes, tabs,
-// line breaks, symbol-font characters and pictures.
+// underline kinds, strikeouts, superscripts and subscripts, raised and lowered text, small capitals, hidden runs
+// (never two side by side, which read back as one), text from ASCII,
+// code page 1252, other scripts, surrogate pairs, escapes, tabs, line breaks, symbol-font characters and pictures.
 void generateDocument(QTextDocument& document, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -120,6 +134,7 @@ void generateDocument(QTextDocument& document, unsigned seed)
             cursor.insertBlock(block);
         }
         const int runs = pick(6);
+        bool hiddenBefore = false;
         for (int r = 0; r < runs; ++r) {
             if (pick(10) == 0) {
                 const QString name = u"picture:%1-%2-%3"_s.arg(seed).arg(p).arg(r);
@@ -137,11 +152,30 @@ void generateDocument(QTextDocument& document, unsigned seed)
             format.setFontWeight(pick(2) ? QFont::Bold : QFont::Normal);
             format.setFontItalic(pick(2));
             format.setUnderlineStyle(underlines[pick(7)]);
+            if (pick(4) == 0) {
+                format.setFontStrikeOut(true);
+                if (pick(2))
+                    format.setProperty(kDoubleStrikeProperty, true);
+            }
+            if (pick(4) == 0)
+                format.setVerticalAlignment(pick(2) ? QTextCharFormat::AlignSuperScript
+                                                    : QTextCharFormat::AlignSubScript);
+            if (pick(4) == 0)
+                format.setProperty(kRaiseProperty, pick(2) ? 1 + pick(20) : -1 - pick(20));
+            if (pick(4) == 0)
+                format.setFontCapitalization(QFont::SmallCaps);
             if (pick(2))
                 format.setForeground(QColor::fromRgb(random() & 0xFFFFFF));
             if (pick(3) == 0)
                 format.setBackground(QColor::fromRgb(random() & 0xFFFFFF));
-            cursor.insertText(pieces[pick(12)] + pieces[pick(12)], format);
+            const QString text = pieces[pick(12)] + pieces[pick(12)];
+            if (!hiddenBefore && pick(6) == 0) {
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), hiddenTextFormat(format, text));
+                hiddenBefore = true;
+                continue;
+            }
+            cursor.insertText(text, format);
+            hiddenBefore = false;
         }
     }
 }
@@ -299,4 +333,43 @@ TEST(RtfWriter, ListsAndTablesComeBackAsListsAndTables)
     ASSERT_TRUE(rtf::readRtf(fixture("word-lists.rtf"), lists));
     const QByteArray rtf = rtf::writeRtf(lists);
     EXPECT_TRUE(rtf.contains("{\\listtext a)\\tab}")) << rtf.constData();
+}
+
+// A symbol font's characters go back as the bytes they came from, in that font; a character typed among them
+// that the font has not is written as text.
+TEST(RtfWriter, WritesSymbolCharactersBackAsTheBytesTheyCameFrom)
+{
+    QTextDocument document;
+    ASSERT_TRUE(rtf::readRtf(fixture("symbol-fonts.rtf"), document));
+    QTextCursor typed(&document);
+    typed.setPosition(int(document.firstBlock().text().indexOf(u"\u03B1"_s)) + 1);
+    typed.insertText(u"x"_s);
+    const QByteArray rtf = rtf::writeRtf(document);
+
+    // The bytes of each font, in order, from the runs that name it.
+    QMap<QString, QByteArray> bytes;
+    const QRegularExpression font(R"(\{\\f(\d+)\\fnil\\fcharset2 ([^;]*);\})");
+    QMap<QString, QString> names;
+    for (auto match = font.globalMatch(QString::fromLatin1(rtf)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        names[found.captured(1)] = found.captured(2);
+    }
+    const QRegularExpression run(R"(\{\\f(\d+)\\fs\d+ ((?:\\'[0-9a-f]{2})+)\})");
+    for (auto match = run.globalMatch(QString::fromLatin1(rtf)); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        bytes[names.value(found.captured(1), u"?"_s)] +=
+            QByteArray::fromHex(found.captured(2).remove(u"\\'"_s).toLatin1());
+    }
+    EXPECT_EQ(bytes.value(u"Symbol"_s).toHex(), QByteArray("61"
+                                                           "62672070b3a520d3e320e6b7"))
+        << rtf.constData();
+    EXPECT_EQ(bytes.value(u"Wingdings"_s).toHex(), QByteArray("fc6c"));
+    EXPECT_EQ(bytes.value(u"Zapf Dingbats"_s).toHex(), QByteArray("2133"));
+    EXPECT_FALSE(bytes.contains(u"?"_s)) << rtf.constData();
+    EXPECT_TRUE(rtf.contains(R"(\fs24 x})")) << "typed text is text: " << rtf.constData();
+
+    QTextDocument again;
+    ASSERT_TRUE(rtf::readRtf(rtf, again));
+    EXPECT_EQ(again.toRawText(), document.toRawText());
+    EXPECT_EQ(rtf::writeRtf(again), rtf);
 }

@@ -115,7 +115,6 @@ void ListReader::beginOldNumbering()
 {
     m_oldNumbering = OldNumbering{};
     m_oldNumbering.present = true;
-    m_runs.erase(-1); // numbering given anew starts anew
 }
 
 void ListReader::onOldNumberingLevel(const Token& token, int level)
@@ -193,6 +192,13 @@ QString ListReader::makeItem(QTextCursor& cursor)
         else // one QString first: a concatenation assigned to the optional as it stands came out empty on Qt 6.8
             own.text = QString(m_oldNumbering.before).append(QChar(char16_t(level))).append(m_oldNumbering.after);
         runKey = -1;
+        // Each paragraph states its numbering anew after a \pard, with the start of the whole run (WordPad
+        // writes the \pn of an item whose spacing or alignment differs from the item before): the same
+        // numbering goes on counting, another one starts anew.
+        Run& run = m_runs[runKey];
+        if (run.oldNumbering[std::size_t(level)] && *run.oldNumbering[std::size_t(level)] != own)
+            run.lists[std::size_t(level)] = nullptr;
+        run.oldNumbering[std::size_t(level)] = own;
     } else {
         return {};
     }

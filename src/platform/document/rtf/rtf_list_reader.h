@@ -76,6 +76,7 @@ private:
     struct Run {
         std::array<QPointer<QTextList>, kListLevels> lists{};
         std::array<int, kListLevels> numbers{};
+        std::array<std::optional<ListLevel>, kListLevels> oldNumbering{}; // for \pn: each level as given last
     };
 
     QString makeItem(QTextCursor& cursor);

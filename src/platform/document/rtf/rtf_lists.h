@@ -40,6 +40,8 @@ struct ListLevel {
     // Unset when the file gave none.
     std::optional<QString> text;
     bool restartsAfterHigherLevel = true; // false with \levelnorestart
+
+    bool operator==(const ListLevel&) const = default;
 };
 
 // A number as a format writes it: 4 gives "4", "IV", "iv", "D", "d", "4th" or "04".

@@ -1,10 +1,13 @@
 #include "platform/document/rtf/rtf_reader.h"
 
+#include "platform/document/hidden_text.h"
 #include "platform/document/rtf/rtf_reading.h"
 #include "platform/document/rtf/rtf_units.h"
 #include "platform/document/text_structure.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -250,13 +253,16 @@ void Reader::endFontName()
     entry.family = entry.family.trimmed();
     entry.families = QStringList{entry.family};
     entry.complete = true;
+    entry.symbols = codePageOfCharset(entry.charset) == kSymbolCodePage ? symbolFontNamed(entry.family) : nullptr;
     m_formatChanged = true;
 }
 
 void Reader::prepareAppend()
 {
     if (m_formatChanged) {
-        const QTextCharFormat format = currentFormat();
+        QTextCharFormat format = currentFormat();
+        if (state().hidden)
+            format.setObjectType(kHiddenTextObject); // its text goes into the object at the flush
         if (format != m_textFormat) {
             flushText();
             m_textFormat = format;
@@ -288,6 +294,31 @@ void Reader::appendText(QStringView text)
         m_collected.append(text);
         return;
     }
+    // A symbol font's bytes, and \uN of the same private-use characters, as the characters they stand for; hidden
+    // text keeps them as they are.
+    const auto font = m_fonts.constFind(effectiveFont() < 0 ? m_defaultFont : effectiveFont());
+    if (font != m_fonts.constEnd() && font->symbols && !state().hidden) {
+        const auto isSymbol = [&](QChar ch) {
+            return ch.unicode() >= 0xF020 && ch.unicode() <= 0xF0FF &&
+                   symbolCharacter(*font->symbols, ch.unicode() - 0xF000) != 0;
+        };
+        if (std::any_of(text.begin(), text.end(), isSymbol)) {
+            const SymbolFontTable& symbols = *font->symbols;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (!isSymbol(text[i])) {
+                    qsizetype end = i + 1;
+                    while (end < text.size() && !isSymbol(text[end]))
+                        ++end;
+                    appendText(text.sliced(i, end - i)); // no symbol there: read as other text
+                    i = end - 1;
+                    continue;
+                }
+                const int byte = text[i].unicode() - 0xF000;
+                appendSymbol(symbolCharacter(symbols, byte), byte, *font);
+            }
+            return;
+        }
+    }
     prepareAppend();
     const bool plain =
         std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x20 || ch.isSurrogate(); });
@@ -318,6 +349,28 @@ void Reader::appendText(QStringView text)
     }
 }
 
+void Reader::appendSymbol(char32_t character, int byte, const FontEntry& font)
+{
+    prepareAppend();
+    // Shown in the text's own family, a character its face lacks from any face that has it: the faces that
+    // stand for symbol fonts keep their glyphs at the bytes (URW's Standard Symbols PS) or are no symbol font at
+    // all, and Qt takes no glyph from another face for a face it counts as a symbol font's. The symbol font's
+    // name is kept for the save.
+    QTextCharFormat format = m_textFormat;
+    format.clearProperty(QTextFormat::FontFamilies);
+    format.clearProperty(QTextFormat::FontFamily);
+    format.setFontStyleStrategy(QFont::PreferDefault);
+    format.setProperty(kSymbolFontProperty, font.family);
+    if (symbolByte(*font.symbols, character) != byte)
+        format.setProperty(kSymbolByteProperty, byte);
+    if (format != m_textFormat) {
+        flushText();
+        m_textFormat = format;
+    }
+    m_text.append(QString::fromUcs4(&character, 1));
+    m_formatChanged = true; // the text that follows takes its own format again
+}
+
 void Reader::appendChar(char16_t ch)
 {
     appendText(QStringView(&ch, 1));
@@ -331,7 +384,10 @@ void Reader::flushText()
     }
     if (m_text.isEmpty())
         return;
-    m_cursor.insertText(m_text, m_textFormat);
+    if (isHiddenText(m_textFormat))
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), hiddenTextFormat(m_textFormat, m_text));
+    else
+        m_cursor.insertText(m_text, m_textFormat);
     m_text.clear();
 }
 
@@ -379,7 +435,30 @@ QTextCharFormat Reader::currentFormat() const
     const auto found = m_fonts.constFind(font);
     if (found != m_fonts.constEnd() && !found->families.isEmpty())
         format.setFontFamilies(found->families);
+    if (format.hasProperty(kRaiseProperty))
+        format.setBaselineOffset(baselineOffsetOf(format));
     return format;
+}
+
+qreal Reader::baselineOffsetOf(const QTextCharFormat& format) const
+{
+    // Qt raises text by a share of its font's ascent and descent: that height is measured once for each
+    // family and size, the size the file gives or its 12 points.
+    const int pixels = format.hasProperty(QTextFormat::FontPixelSize) ? format.intProperty(QTextFormat::FontPixelSize)
+                                                                      : pixelsFromHalfPoints(24);
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString key = families.join(u'\n') + u'\n' + QString::number(pixels);
+    auto height = m_fontHeights.constFind(key);
+    if (height == m_fontHeights.constEnd()) {
+        QFont font;
+        if (!families.isEmpty())
+            font.setFamilies(families);
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        height = m_fontHeights.insert(key, std::max(metrics.ascent() + metrics.descent(), 1.0));
+    }
+    const qreal raised = format.intProperty(kRaiseProperty) * kPixelsPerInch / 144.0;
+    return 100 * raised / *height;
 }
 
 QColor Reader::color(int index) const
@@ -516,6 +595,7 @@ void Reader::onPlain(const Token&, int)
     state().characterClass = LowAnsi;
     std::fill(std::begin(state().classFont), std::end(state().classFont), -1);
     state().rightToLeft = false;
+    state().hidden = false;
     m_formatChanged = true;
 }
 
@@ -535,6 +615,49 @@ void Reader::onUnderline(const Token& token, int style)
 {
     const bool off = token.hasParameter && token.parameter == 0;
     state().format.setUnderlineStyle(off ? QTextCharFormat::NoUnderline : QTextCharFormat::UnderlineStyle(style));
+    m_formatChanged = true;
+}
+
+void Reader::onStrikeOut(const Token& token, int doubled)
+{
+    const bool on = !(token.hasParameter && token.parameter == 0);
+    state().format.setFontStrikeOut(on);
+    if (on && doubled)
+        state().format.setProperty(kDoubleStrikeProperty, true);
+    else
+        state().format.clearProperty(kDoubleStrikeProperty);
+    m_formatChanged = true;
+}
+
+void Reader::onVerticalAlignment(const Token& token, int alignment)
+{
+    const bool off = token.hasParameter && token.parameter == 0;
+    state().format.setVerticalAlignment(off ? QTextCharFormat::AlignNormal
+                                            : QTextCharFormat::VerticalAlignment(alignment));
+    m_formatChanged = true;
+}
+
+void Reader::onRaise(const Token& token, int direction)
+{
+    // \up and \dn count half-points, 6 when the number is missing; \up0 sets the text on the line again.
+    const int halfPoints = token.hasParameter ? std::clamp(token.parameter, 0, 2 * kMaxFontPixels) : 6;
+    if (halfPoints == 0)
+        state().format.clearProperty(kRaiseProperty);
+    else
+        state().format.setProperty(kRaiseProperty, direction * halfPoints);
+    m_formatChanged = true;
+}
+
+void Reader::onSmallCapitals(const Token& token, int)
+{
+    const bool off = token.hasParameter && token.parameter == 0;
+    state().format.setFontCapitalization(off ? QFont::MixedCase : QFont::SmallCaps);
+    m_formatChanged = true;
+}
+
+void Reader::onHidden(const Token& token, int)
+{
+    state().hidden = !(token.hasParameter && token.parameter == 0);
     m_formatChanged = true;
 }
 
@@ -618,7 +741,15 @@ void Reader::beginParagraph()
 {
     m_paragraphBegun = true;
     m_tables.enterParagraph(m_cursor);
-    m_text.append(m_lists.beginParagraph(m_cursor));
+    const QString marker = m_lists.beginParagraph(m_cursor);
+    if (marker.isEmpty() || !isHiddenText(m_textFormat)) {
+        m_text.append(marker);
+        return;
+    }
+    // An item whose text begins hidden shows its marker all the same.
+    QTextCharFormat shown = m_textFormat;
+    shown.clearProperty(QTextFormat::ObjectType);
+    m_cursor.insertText(marker, shown);
 }
 
 // \uN is a signed 16-bit number: negative values stand for U+8000 to U+FFFF.

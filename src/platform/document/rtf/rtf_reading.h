@@ -4,6 +4,7 @@
 // (rtf_control_words.cpp): where a group's text goes, what a group carries, and the reader itself.
 
 #include "platform/document/code_page.h"
+#include "platform/document/symbol_fonts.h"
 #include "platform/document/rtf/rtf_list_reader.h"
 #include "platform/document/rtf/rtf_picture_reader.h"
 #include "platform/document/rtf/rtf_table_reader.h"
@@ -83,6 +84,7 @@ struct GroupState {
     CharacterClass characterClass = LowAnsi;         // the class the text that follows belongs to
     int classFont[kCharacterClasses] = {-1, -1, -1}; // the font each class last chose; -1 for \f's
     bool rightToLeft = false;                        // after \rtlch: an \af names the right-to-left font
+    bool hidden = false;                             // \v: the text is kept, hidden
     Collected collected = Collected::ListText;       // with Destination::Collect: what the text is for
 };
 
@@ -90,7 +92,8 @@ struct FontEntry {
     QString family;
     QStringList families; // the family as a format takes it
     int charset = -1;
-    bool complete = false; // the name's ";" was read
+    bool complete = false;                    // the name's ";" was read
+    const SymbolFontTable* symbols = nullptr; // the characters of a symbol font known by name
 };
 
 class Reader {
@@ -135,6 +138,11 @@ public:
     void onBold(const Token& token, int);
     void onItalic(const Token& token, int);
     void onUnderline(const Token& token, int style);
+    void onStrikeOut(const Token& token, int doubled);
+    void onVerticalAlignment(const Token& token, int alignment);
+    void onRaise(const Token& token, int direction);
+    void onSmallCapitals(const Token& token, int);
+    void onHidden(const Token& token, int);
     void onFontSize(const Token& token, int);
     void onForeground(const Token& token, int);
     void onBackground(const Token& token, int);
@@ -158,6 +166,8 @@ private:
     void prepareAppend();
     void appendLatin1(QByteArrayView printableAscii);
     void appendText(QStringView text);
+    // A character of the symbol font `font`, which the byte `byte` of it stands for.
+    void appendSymbol(char32_t character, int byte, const FontEntry& font);
     void appendChar(char16_t ch);
     void flushText();
     void endGroup();
@@ -175,6 +185,9 @@ private:
     int effectiveFont() const;
     QTextCharFormat currentFormat() const;
     QColor color(int index) const;
+    // The baseline offset, in hundredths of the font's height as Qt takes it, that raises text in `format`
+    // by its kRaiseProperty.
+    qreal baselineOffsetOf(const QTextCharFormat& format) const;
 
     QByteArrayView m_data;
     QTextDocument& m_document;
@@ -195,13 +208,14 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
 
     QByteArray m_bytes; // text bytes not yet decoded, in the code page of the moment
-    QString m_text;     // decoded text not yet in the document, all in m_textFormat
+    QString m_text;     // decoded text not yet in the document, all in m_textFormat (hidden when its object's)
     QTextCharFormat m_textFormat;
     bool m_formatChanged = true;
     char16_t m_highSurrogate = 0;
     QString m_collected; // the text a Collect group has gathered
     bool m_paragraphBegun = false;
     int m_footnotes = 0;
+    mutable QHash<QString, qreal> m_fontHeights; // pixel heights of fonts by family and size, for \up and \dn
 
     ListReader m_lists;
     TableReader m_tables;

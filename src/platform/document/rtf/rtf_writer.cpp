@@ -1,6 +1,8 @@
 #include "platform/document/rtf/rtf_writer.h"
 
 #include "platform/document/code_page.h"
+#include "platform/document/hidden_text.h"
+#include "platform/document/symbol_fonts.h"
 #include "platform/document/rtf/rtf_lists.h"
 #include "platform/document/rtf/rtf_units.h"
 #include "platform/document/text_structure.h"
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -27,17 +30,8 @@ namespace rtf {
 
 namespace {
 
-constexpr char16_t kSymbolFirst = 0xF020; // symbol fonts' characters as the reader keeps them
+constexpr char16_t kSymbolFirst = 0xF020; // symbol fonts' bytes the reader keeps as they are, U+F000 + byte
 constexpr char16_t kSymbolLast = 0xF0FF;
-
-bool isSymbolRun(QStringView text)
-{
-    for (const QChar ch : text) {
-        if (ch.unicode() < kSymbolFirst || ch.unicode() > kSymbolLast)
-            return false;
-    }
-    return !text.isEmpty();
-}
 
 // \uN takes a signed 16-bit number.
 int signed16(char16_t unit)
@@ -153,7 +147,10 @@ private:
     QByteArray rowDefinition(const QTextTable* table, int row) const;
     int listNumber(const QTextList* list);
     QByteArray listTable() const;
-    void writeRun(const QTextCharFormat& format, QStringView text);
+    // A run's text: the characters of a symbol font as its bytes, the others as text.
+    void writeRun(const QTextCharFormat& format, QStringView text, bool hidden = false);
+    // A piece of a run in its format: as text, or as the bytes of its symbol font when `symbolBytes` is given.
+    void writePiece(const QTextCharFormat& format, QStringView text, bool hidden, const QByteArray* symbolBytes);
     void writePicture(const QTextImageFormat& format);
     int fontIndex(const QString& family, bool symbol);
     int colorIndex(const QColor& color);
@@ -316,6 +313,12 @@ void Writer::writeBlock(const QTextBlock& block, int tableDepth)
         const QTextFragment piece = fragment.fragment();
         const QTextCharFormat format = piece.charFormat();
         const QString text = piece.text();
+        if (isHiddenText(format)) {
+            // Adjacent runs of the same hidden text in the same format share one fragment: one U+FFFC each.
+            for (qsizetype i = 0; i < text.size(); ++i)
+                writeRun(format, hiddenText(format), true);
+            continue;
+        }
         if (!format.isImageFormat()) {
             writeRun(format, text);
             continue;
@@ -413,10 +416,57 @@ QByteArray Writer::listTable() const
     return out;
 }
 
-void Writer::writeRun(const QTextCharFormat& format, QStringView text)
+void Writer::writeRun(const QTextCharFormat& format, QStringView text, bool hidden)
 {
-    const bool symbol = isSymbolRun(text);
-    m_body.append("{\\f").append(QByteArray::number(fontIndex(family(format), symbol)));
+    const QString symbolFamily = format.stringProperty(kSymbolFontProperty);
+    const SymbolFontTable* font = symbolFamily.isEmpty() ? nullptr : symbolFontNamed(symbolFamily);
+    const int readFrom = format.hasProperty(kSymbolByteProperty) ? format.intProperty(kSymbolByteProperty) : -1;
+    // The byte of the symbol font that the character at `i` stands for, and its length; -1 for other text.
+    const auto byteAt = [&](qsizetype i, qsizetype& length) {
+        length = 1;
+        const char16_t unit = text[i].unicode();
+        if (unit >= kSymbolFirst && unit <= kSymbolLast)
+            return int(unit - 0xF000);
+        if (!font)
+            return -1;
+        char32_t character = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            length = 2;
+        }
+        if (readFrom >= 0 && symbolCharacter(*font, readFrom) == character)
+            return readFrom;
+        return symbolByte(*font, character);
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        QByteArray bytes;
+        qsizetype length = 0;
+        qsizetype end = i;
+        for (int byte = byteAt(end, length); byte >= 0 && end < text.size();) {
+            bytes.append(char(byte));
+            end += length;
+            if (end < text.size())
+                byte = byteAt(end, length);
+        }
+        if (!bytes.isEmpty()) {
+            writePiece(format, {}, hidden, &bytes);
+            i = end;
+            continue;
+        }
+        while (end < text.size() && byteAt(end, length) < 0)
+            end += length;
+        writePiece(format, text.sliced(i, end - i), hidden, nullptr);
+        i = end;
+    }
+}
+
+void Writer::writePiece(const QTextCharFormat& format, QStringView text, bool hidden, const QByteArray* symbolBytes)
+{
+    const bool symbol = symbolBytes != nullptr;
+    const QString symbolFamily = format.stringProperty(kSymbolFontProperty);
+    const QString written = symbol && !symbolFamily.isEmpty() ? symbolFamily : family(format);
+    m_body.append("{\\f").append(QByteArray::number(fontIndex(written, symbol)));
     m_body.append("\\fs").append(QByteArray::number(halfPoints(format)));
 
     const QBrush foreground = format.foreground();
@@ -463,11 +513,26 @@ void Writer::writeRun(const QTextCharFormat& format, QStringView text)
         m_body.append("\\ul");
         break;
     }
+
+    const bool strikeOut =
+        format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
+    if (strikeOut)
+        m_body.append(format.boolProperty(kDoubleStrikeProperty) ? "\\striked1" : "\\strike");
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        m_body.append("\\super");
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        m_body.append("\\sub");
+    if (const int raised = format.intProperty(kRaiseProperty); raised != 0)
+        m_body.append(raised > 0 ? "\\up" : "\\dn").append(QByteArray::number(std::abs(raised)));
+    if (format.fontCapitalization() == QFont::SmallCaps)
+        m_body.append("\\scaps");
+    if (hidden)
+        m_body.append("\\v");
     m_body.append(' ');
 
     if (symbol) {
-        for (const QChar ch : text)
-            appendHexByte(m_body, ch.unicode() - 0xF000);
+        for (const char byte : *symbolBytes)
+            appendHexByte(m_body, uchar(byte));
     } else {
         appendEscaped(m_body, text, m_lineBreak);
     }

@@ -10,8 +10,10 @@ namespace rtf {
 
 // The whole document as RTF, with no byte-order mark: "{\rtf1\ansi\ansicpg1252\deff0\uc1", a font
 // table (\f0 is the document's default family), a colour table, then each paragraph's runs with
-// their family, size, colours, bold, italic and underline, and PNG or JPEG pictures. Characters of
-// code page 1252 are written as themselves or \'hh, all others as \uN? (two for a surrogate pair).
+// their family, size, colours, bold, italic, underline, strikeout, superscript or subscript, raised or lowered
+// text, small capitals and hidden text, and PNG or JPEG pictures. Characters of code page 1252 are written as
+// themselves or \'hh, the characters of symbol fonts as the bytes of their font, all others as \uN? (two for a
+// surrogate pair).
 // What the control showing the document draws that the document's own formats do not hold.
 struct RtfDefaults {
     // When given, names the default family instead of the document's default font: the family asked
