@@ -66,7 +66,6 @@ std::shared_ptr<const FaceCatalogue> FaceCatalogue::read(Installed installed)
         gather(configuration.get(), FcSetSystem, gathered);
     // The set registered for the run grows on Qt's thread (QFontDatabase::addApplicationFont): read here.
     gather(configuration.get(), FcSetApplication, gathered);
-    gathered.styleSums = {};
     // Between faces equally near, the one Qt draws: Qt's order among a family's foundries, styles and
     // registrations is its own, and changes between its versions.
     for (auto family = gathered.ties.cbegin(); family != gathered.ties.cend(); ++family)
@@ -130,20 +129,19 @@ void FaceCatalogue::gather(FcConfig* configuration, FcSetName which, Gathered& g
         FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
         FcChar8* style = nullptr;
         FcPatternGetString(face, FC_STYLE, 0, &style);
-        const size_t styleSum = qHash(QByteArrayView(style ? reinterpret_cast<const char*>(style) : ""));
         const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
                                   distance,
-                                  format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
+                                  format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0,
+                                  quint32(qHash(QByteArrayView(style ? reinterpret_cast<const char*>(style) : "")))};
         FcChar8* family = nullptr;
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
             const QString key = name.toCaseFolded();
-            const size_t styleOfFamily = qHashMulti(0, key, styleSum);
-            if (gathered.styleSums.contains(styleOfFamily))
-                gathered.sharedStyles.insert(key);
-            else
-                gathered.styleSums.insert(styleOfFamily);
             const auto known = gathered.nearest.constFind(key);
+            // Faces of one style equally near are a tie (below); of one style at other weights, Qt's to tell.
+            if (known != gathered.nearest.constEnd() && known->styleSum == candidate.styleSum &&
+                known->distance != candidate.distance)
+                gathered.sharedStyles.insert(key);
             if (known == gathered.nearest.constEnd() || candidate.distance < known->distance) {
                 gathered.nearest.insert(key, candidate);
                 gathered.ties.remove(key);

@@ -28,6 +28,9 @@ public:
         FaceFile file;
         int distance = 0;   // how far from a regular, upright, normal-width face, as Qt measures it
         bool type1 = false; // a Type 1 face, which has no tables
+        // A sum of its style name: a face that shares the nearest face's has Qt asked which it draws (a sum two
+        // names happen to share only has Qt asked once more).
+        quint32 styleSum = 0;
     };
     // A face of a family among others as near, with the family's name as that face gives it.
     struct Tied {
@@ -39,12 +42,10 @@ public:
     struct Gathered {
         QHash<QString, Candidate> nearest; // by case-folded family name
         QHash<QString, QList<Tied>> ties;  // by case-folded family name
-        // The families (case-folded) of which two faces bear one style name: Qt takes them for one face of that
-        // style, and draws whichever it draws, whatever their weights.
+        // The families (case-folded) of which a face bears the style name of the one nearest a regular face when
+        // it was read, at another weight, slant or width: Qt takes faces of one style name for one face, and
+        // draws whichever it keeps, however far from a regular face.
         QSet<QString> sharedStyles;
-        // Each family's style names seen, as a sum of both names: a sum that two others happen to share only has
-        // Qt asked which face it draws.
-        QSet<size_t> styleSums;
     };
     // The installed faces of a configuration, read on any thread (they read nothing of Qt's), with the
     // configuration held.
