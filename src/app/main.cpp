@@ -76,13 +76,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(given.error));
         return 1;
     }
-    try {
-        Form1 = new TForm1;
-        Form2 = new TForm2(Form1);
-    } catch (...) {
-        ShowCurrentException();
+    if (!RunStart([] {
+            Form1 = new TForm1;
+            Form2 = new TForm2(Form1);
+        }))
         return 1;
-    }
     Form1->show();
     whenFirstPainted(Form1, [] {
         setApplicationIcon();

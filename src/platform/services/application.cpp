@@ -146,6 +146,17 @@ void RunHandler(const std::function<void()>& handler)
     }
 }
 
+bool RunStart(const std::function<void()>& start)
+{
+    try {
+        start();
+        return true;
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
 void installFrenchTranslations()
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
