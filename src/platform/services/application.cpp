@@ -151,10 +151,14 @@ bool RunStart(const std::function<void()>& start)
     try {
         start();
         return true;
+    } catch (const EPlatformError& error) {
+        ShowErrorBox(error.message());
     } catch (...) {
-        ShowCurrentException();
-        return false;
+        // Before the event loop runs, anything but the platform's error shows the box with an empty text,
+        // the standard library's errors too.
+        ShowErrorBox(QString());
     }
+    return false;
 }
 
 void installFrenchTranslations()
