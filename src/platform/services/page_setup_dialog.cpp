@@ -13,10 +13,12 @@
 
 namespace {
 
-QDoubleSpinBox* marginBox(QWidget* parent, const char* name, double millimetres)
+// A margin's box, placed on its side of the page, which its accessible name says.
+QDoubleSpinBox* marginBox(QWidget* parent, const char* name, const QString& side, double millimetres)
 {
     auto* box = new QDoubleSpinBox(parent);
     box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(side);
     box->setDecimals(2);
     box->setSuffix(QStringLiteral(" mm"));
     box->setMaximum(1000);
@@ -68,10 +70,10 @@ PdfPageSetupDialog::PdfPageSetupDialog(QPrinter* printer, QWidget* parent) : QDi
 
     auto* marginGroup = new QGroupBox(QStringLiteral("Marges"), this);
     const QMarginsF margins = current.margins(QPageLayout::Millimeter);
-    m_top = marginBox(marginGroup, "topMargin", margins.top());
-    m_left = marginBox(marginGroup, "leftMargin", margins.left());
-    m_right = marginBox(marginGroup, "rightMargin", margins.right());
-    m_bottom = marginBox(marginGroup, "bottomMargin", margins.bottom());
+    m_top = marginBox(marginGroup, "topMargin", QStringLiteral("Marge du haut"), margins.top());
+    m_left = marginBox(marginGroup, "leftMargin", QStringLiteral("Marge de gauche"), margins.left());
+    m_right = marginBox(marginGroup, "rightMargin", QStringLiteral("Marge de droite"), margins.right());
+    m_bottom = marginBox(marginGroup, "bottomMargin", QStringLiteral("Marge du bas"), margins.bottom());
     auto* marginLayout = new QGridLayout(marginGroup);
     marginLayout->addWidget(m_top, 0, 1);
     marginLayout->addWidget(m_left, 1, 0);
