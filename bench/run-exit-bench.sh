@@ -27,6 +27,9 @@ launcher=/usr/libexec/at-spi-bus-launcher
 # daemons write on the same output).
 if [ "${GLYVARIN_EXIT_BENCH_ROUND:-}" = 1 ]; then
     session=$1
+    # A folder of the user's own for runtime files, as a desktop session gives one.
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
     pids=()
     trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
     if [ "$session" = atspi ]; then
