@@ -19,6 +19,7 @@ declare -A layout=(
     [BtSel]="1027 644 186 25"
     [BEdSel]="1033 675 180 25"
     [ActionToolBar1]="938 36 301 25"
+    [ActionToolBar2]="538 10 666 29"
     [SpeedButton1]="407 37 114 25"
     [ToolButton1]="739 37 191 23"
     [SampleWindow]="583 131 697 686"
@@ -216,7 +217,8 @@ wait_for_opened() {
     return 1
 }
 
-# wait_for_exit: waits for the program to end and checks its exit status is 0.
+# wait_for_exit: waits for the program to end and checks its exit status is 0 and that it wrote nothing on
+# its standard error.
 wait_for_exit() {
     local status=0
     for _ in $(seq 100); do
@@ -226,4 +228,5 @@ wait_for_exit() {
     kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
     wait "$program_pid" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    [ ! -s "$program_errors" ] || fail "the program wrote on its standard error"
 }

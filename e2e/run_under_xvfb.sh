@@ -8,6 +8,11 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! comm
 fi
 script=$1
 shift
+# A folder of the user's own for runtime files, as a desktop session gives it (Qt warns without one).
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+fi
 # -noreset: the server would otherwise reset when its last client leaves, and a program started again
 # at that moment (as help_page.sh does) could not connect. The display number is looked for from a
 # random one up: a test started just after another could otherwise take the number whose server is

@@ -22,7 +22,7 @@ for option in "$@"; do
         packages+=(clang "libclang-rt-${llvm:?which clang this release has is unknown}-dev")
         ;;
     --with-clang) packages+=(clang) ;;
-    --with-bench) packages+=(libbenchmark-dev libxdamage-dev) ;;
+    --with-bench) packages+=(libbenchmark-dev libxdamage-dev dbus at-spi2-core python3-gi) ;;
     --with-font-packages) packages+=(fonts-noto-extra fonts-noto-ui-extra fonts-texgyre fonts-urw-base35) ;;
     *) echo "usage: setup-debian.sh [--with-clang] [--with-fuzz] [--with-bench] [--with-font-packages]" >&2; exit 2 ;;
     esac

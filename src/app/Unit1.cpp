@@ -93,7 +93,7 @@ void TForm1::createControls()
     ListEnCours->setGeometry(40, 122, 313, 95);
     ListEnCours->setColor(sysclr::window());
     ListEnCours->setItemHeight(17);
-    ListEnCours->setVisible(false);
+    setNeverShown(ListEnCours);
 
     OTFD = std::make_unique<TOpenTextFileDialog>();
     OTFD->FileName = QStringLiteral("*.*");

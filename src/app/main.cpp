@@ -76,13 +76,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(given.error));
         return 1;
     }
-    try {
-        Form1 = new TForm1(application.faces());
-        Form2 = new TForm2(application.faces(), Form1);
-    } catch (...) {
-        ShowCurrentException();
+    if (!RunStart([&application] {
+            Form1 = new TForm1(application.faces());
+            Form2 = new TForm2(application.faces(), Form1);
+        }))
         return 1;
-    }
     Form1->show();
     whenFirstPainted(Form1, [] {
         setApplicationIcon();

@@ -1,12 +1,16 @@
 // The character grid: the first 256 codes of the chosen family, and the magnifier that follows the
 // pointer while a button is held on the grid.
 #include "app/Unit1.h"
+#include "charmap/character_info.h"
 
 void TForm1::FillCharacterGrid()
 {
     const int count = SG1->RowCount() * SG1->ColCount();
-    for (int i = 0; i < count; ++i)
-        SG1->setCells(i % SG1->ColCount(), i / SG1->ColCount(), QString(QChar(static_cast<quint16>(i))));
+    for (int i = 0; i < count; ++i) {
+        const auto code = static_cast<quint16>(i);
+        SG1->setCells(i % SG1->ColCount(), i / SG1->ColCount(), QString(QChar(code)));
+        SG1->setCellAccessibleName(i % SG1->ColCount(), i / SG1->ColCount(), CharacterCellName(code));
+    }
 }
 
 void TForm1::SG1SelectCell(int ACol, int ARow, bool& /*CanSelect*/)

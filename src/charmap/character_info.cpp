@@ -9,3 +9,12 @@ std::array<QString, 5> CharacterInfoTexts(quint16 code)
         hexadecimal,
     };
 }
+
+QString CharacterCellName(quint16 code)
+{
+    const QString notation = QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+    const QChar character(code);
+    if (!character.isPrint() || character.isSpace())
+        return notation;
+    return notation + QLatin1Char(' ') + character;
+}

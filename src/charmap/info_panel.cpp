@@ -28,6 +28,7 @@ void TForm1::ShowCharacterInfo(quint16 code)
     const auto texts = CharacterInfoTexts(code);
     for (int row = 0; row < 5; ++row)
         SG2->setCells(1, row, texts[static_cast<size_t>(row)]);
+    SG2->setCellAccessibleName(1, 0, CharacterCellName(code));
 }
 
 void TForm1::SG2DrawCell(int ACol, int ARow, const QRect& Rect)

@@ -14,7 +14,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -29,6 +28,7 @@
 #include <QTimer>
 
 #include "platform/faces/face_listing.h"
+#include "platform/services/page_setup_dialog.h"
 #include "platform/services/printer.h"
 #include "support/program.h"
 #include "support/small_file_system.h"
@@ -729,13 +729,13 @@ TEST_F(SavingPrintingTest, PagesAndCopiesChosenInThePrintDialogArePrinted)
     Printer().setCopyCount(1);
 }
 
-// What Qt's real page-setup dialog chose stays chosen: its values, the paper and orientation the PDF is
+// What the real page-setup dialog of a PDF file chose stays chosen: its values, the paper and orientation the PDF is
 // printed on, and the margins the dialog opens on again after a print.
 TEST_F(SavingPrintingTest, PageSetupChoicesReachThePdfAndStayAfterAPrint)
 {
     const QStringList margins{"topMargin", "leftMargin", "rightMargin", "bottomMargin"};
-    boxes.withRealDialog<QPageSetupDialog>(
-        [&](QPageSetupDialog* dialog) {
+    boxes.withRealDialog<PdfPageSetupDialog>(
+        [&](PdfPageSetupDialog* dialog) {
             auto* sizes = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
             sizes->setCurrentIndex(sizes->findData(QVariant::fromValue(QPageSize(QPageSize::Letter))));
             if (sizes->currentIndex() < 0)
@@ -759,8 +759,8 @@ TEST_F(SavingPrintingTest, PageSetupChoicesReachThePdfAndStayAfterAPrint)
 
     QList<double> shownAgain;
     bool landscape = false;
-    boxes.withRealDialog<QPageSetupDialog>(
-        [&](QPageSetupDialog* dialog) {
+    boxes.withRealDialog<PdfPageSetupDialog>(
+        [&](PdfPageSetupDialog* dialog) {
             for (const QString& name : margins)
                 shownAgain.append(dialog->findChild<QDoubleSpinBox*>(name)->value());
             landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();

@@ -71,7 +71,8 @@ QToolButton* TActionToolBar::addItem(TAction* action, const QString& caption, bo
     } else {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
-    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    // Blanks that end a caption are no part of what a screen reader says.
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')).trimmed());
     button->setAccessibleDescription(action->statusTip());
     auto sync = [button, action] {
         button->setEnabled(action->isEnabled());

@@ -1,5 +1,7 @@
 #include "platform/controls/form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,8 +13,62 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr char kNeverShown[] = "glyvarinNeverShown";
+
+// A form as screen readers see it: a window, whose controls are its children but for those never shown.
+// Qt's own interface for a plain widget calls it a part of a window (a filler), and counts hidden controls.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAccessibleInterface*> shown = children();
+        return index >= 0 && index < shown.size() ? shown[index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return static_cast<int>(children().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface*> children() const
+    {
+        QList<QAccessibleInterface*> shown;
+        for (int i = 0, count = QAccessibleWidget::childCount(); i < count; ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (child && !(child->object() && child->object()->property(kNeverShown).toBool()))
+                shown.append(child);
+        }
+        return shown;
+    }
+};
+
+QAccessibleInterface* formAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TForm") && object && object->isWidgetType())
+        return new FormAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TForm::TForm(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
 {
+    static const bool accessibleAsWindows = [] {
+        QAccessible::installFactory(formAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindows);
+}
+
+void TForm::setNeverShown(QWidget* control)
+{
+    control->setProperty(kNeverShown, true);
+    control->setVisible(false);
 }
 
 void TForm::setBounds(int left, int top, int width, int height)

@@ -7,7 +7,8 @@
 // A top-level window with the show and close events of the window library: OnShow runs once, when
 // the program first shows the window and before it appears; OnClose runs when the window closes.
 // Each time the program shows it, a window that would run off its screen's available area (a place
-// designed for a larger screen) is moved just enough to fit.
+// designed for a larger screen) is moved just enough to fit. Screen readers are told it is a window (a
+// frame), not a part of one.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,9 @@ public:
 
     // Closing this window ends the run (the application's main window).
     void setEndsRunOnClose(bool ends) { m_endsRun = ends; }
+
+    // Hides a control of the window for good: the user never sees it, and screen readers are not told of it.
+    static void setNeverShown(QWidget* control);
 
     std::function<void()> OnShow;
     std::function<void()> OnClose;

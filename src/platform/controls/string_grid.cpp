@@ -212,8 +212,19 @@ QString TStringGrid::Cells(int column, int row) const
 
 void TStringGrid::setCells(int column, int row, const QString& text)
 {
+    QTableWidgetItem* cell = item(row, column);
+    if (!cell)
+        return;
+    cell->setText(text);
+    // A screen reader is not told the blanks around a text; a text it can say as it stands is its name.
+    const QString spoken = text.trimmed();
+    cell->setData(Qt::AccessibleTextRole, spoken != text ? QVariant(spoken) : QVariant());
+}
+
+void TStringGrid::setCellAccessibleName(int column, int row, const QString& name)
+{
     if (QTableWidgetItem* cell = item(row, column))
-        cell->setText(text);
+        cell->setData(Qt::AccessibleTextRole, name);
 }
 
 void TStringGrid::setDefaultColWidth(int pixels)

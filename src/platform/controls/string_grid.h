@@ -29,6 +29,9 @@ public:
     int RowCount() const { return rowCount(); }
     QString Cells(int column, int row) const;
     void setCells(int column, int row, const QString& text);
+    // What a screen reader says of a cell, where its text would not tell (a control character), until its
+    // text is set again; by default it says the text without the blanks around it.
+    void setCellAccessibleName(int column, int row, const QString& name);
     void setDefaultColWidth(int pixels);
     void setDefaultRowHeight(int pixels);
     void setColWidth(int column, int pixels);

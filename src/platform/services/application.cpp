@@ -141,6 +141,21 @@ void RunHandler(const std::function<void()>& handler)
     }
 }
 
+bool RunStart(const std::function<void()>& start)
+{
+    try {
+        start();
+        return true;
+    } catch (const EPlatformError& error) {
+        ShowErrorBox(error.message());
+    } catch (...) {
+        // Before the event loop runs, anything but the platform's error shows the box with an empty text,
+        // the standard library's errors too.
+        ShowErrorBox(QString());
+    }
+    return false;
+}
+
 void installFrenchTranslations()
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

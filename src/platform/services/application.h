@@ -43,5 +43,10 @@ void RunHandler(const std::function<void()>& handler);
 // Shows the error box for the exception being handled (inside a catch block).
 void ShowCurrentException();
 
+// Runs the start of the program: its windows created, before the event loop runs. An error raised there
+// is shown in the error box, the platform's error with its text and anything else with an empty text, and
+// the result is false: the program then ends without showing its main window.
+bool RunStart(const std::function<void()>& start);
+
 // Qt's own dialogs and buttons speak French.
 void installFrenchTranslations();

@@ -7,8 +7,10 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/services/dialogs.h"
+#include "platform/services/page_setup_dialog.h"
 
 namespace {
 
@@ -50,8 +52,13 @@ bool TPageSetupDialog::Execute()
     QPrinter& printer = Printer();
     const dialogs::Request request{dialogs::Kind::PageSetup, QString(), QString(), {}};
     const dialogs::Answer answer = dialogs::ask(request, [&] {
-        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
-        return dialog.exec() == QDialog::Accepted ? dialogs::Answer() : dialogs::Answer::refused();
+        // Qt's dialog for a printer of the system; for a PDF file, one of the program's own (PdfPageSetupDialog).
+        std::unique_ptr<QDialog> dialog;
+        if (printer.outputFormat() == QPrinter::NativeFormat)
+            dialog = std::make_unique<QPageSetupDialog>(&printer, QApplication::activeWindow());
+        else
+            dialog = std::make_unique<PdfPageSetupDialog>(&printer, QApplication::activeWindow());
+        return dialog->exec() == QDialog::Accepted ? dialogs::Answer() : dialogs::Answer::refused();
     });
     if (!answer.accepted)
         return false;

@@ -9,6 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 #include "platform/services/application.h"
 #include "platform/services/dialogs.h"
 #include "platform/services/file_dialogs.h"
@@ -53,6 +58,33 @@ TEST(RunHandler, ShowsTheErrorOfAFailingHandlerAndGoesOn)
     EXPECT_EQ(boxes.shown()[0].title, ProgramTitle());
     EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Erreur au chargement du flux."));
     EXPECT_EQ(boxes.shown()[1].text, QString());
+}
+
+// At start, only the platform's error shows its text; anything else raised there shows an empty box.
+TEST(RunStart, ShowsThePlatformsErrorWithItsTextAndAnyOtherWithAnEmptyText)
+{
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] { throw EPlatformError(QStringLiteral("Erreur au chargement du flux")); },
+         QStringLiteral("Erreur au chargement du flux.")},
+        {[] { throw EConvertError(QStringLiteral("'x' n'est pas une valeur entière correcte")); },
+         QStringLiteral("'x' n'est pas une valeur entière correcte.")},
+        {[] { throw std::runtime_error("échec du démarrage"); }, QString()},
+        {[] { throw std::bad_alloc(); }, QString()},
+        {[] { throw 42; }, QString()},
+    };
+    for (const auto& [start, text] : cases) {
+        testsupport::DialogAnswers boxes;
+        EXPECT_FALSE(RunStart(start));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, dialogs::Kind::Error);
+        EXPECT_EQ(boxes.shown()[0].title, ProgramTitle());
+        EXPECT_EQ(boxes.shown()[0].text, text);
+    }
+    testsupport::DialogAnswers boxes;
+    bool ran = false;
+    EXPECT_TRUE(RunStart([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST(Translations, QtsOwnButtonsSpeakFrench)
