@@ -104,52 +104,58 @@ std::optional<FaceFile> FaceCatalogue::faceGivenFor(const QString& name) const
     return faceOf(FamilyFontconfigGives(name, m_configuration.get()));
 }
 
+std::optional<FaceCatalogue::Candidate> FaceCatalogue::candidateOf(FcPattern* face)
+{
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
+        (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+        return std::nullopt;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(face, FC_SLANT, 0, &slant);
+    FcPatternGetInteger(face, FC_WIDTH, 0, &width);
+    // Qt asks for a normal weight (400), upright, at normal width, and takes the face nearest by its own measure:
+    // a slant counts most, then each percent of width and each tenth of the weight alike.
+    const int distance = (slant != FC_SLANT_ROMAN ? 0x1000 : 0) + std::abs(width - FC_WIDTH_NORMAL) +
+                         std::abs(qtWeightOf(weight) - 400) / 10;
+    FcChar8* format = nullptr;
+    FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
+    FcChar8* style = nullptr;
+    FcPatternGetString(face, FC_STYLE, 0, &style);
+    return Candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
+                     distance,
+                     format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0,
+                     quint32(qHash(QByteArrayView(style ? reinterpret_cast<const char*>(style) : "")))};
+}
+
 // Every scalable face of the set, each family keeping the face nearest to what Qt picks for a family asked by
 // name: for each family, the first of its nearest faces in fontconfig's order, and for the families where
 // several are equally near, all of those, in that order. Reads nothing of Qt's: it may run on any thread.
 void FaceCatalogue::gather(FcConfig* configuration, FcSetName which, Gathered& gathered)
 {
     forEveryFace(configuration, which, [&](FcPattern* face) {
-        FcChar8* file = nullptr;
-        FcBool scalable = FcFalse;
-        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
-            (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
+        const std::optional<Candidate> candidate = candidateOf(face);
+        if (!candidate)
             return;
-        int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN, width = FC_WIDTH_NORMAL;
-        FcPatternGetInteger(face, FC_INDEX, 0, &index);
-        FcPatternGetInteger(face, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(face, FC_SLANT, 0, &slant);
-        FcPatternGetInteger(face, FC_WIDTH, 0, &width);
-        // Qt asks for a normal weight (400), upright, at normal width, and takes the face nearest by its
-        // own measure: a slant counts most, then each percent of width and each tenth of the weight
-        // alike.
-        const int distance = (slant != FC_SLANT_ROMAN ? 0x1000 : 0) + std::abs(width - FC_WIDTH_NORMAL) +
-                             std::abs(qtWeightOf(weight) - 400) / 10;
-        FcChar8* format = nullptr;
-        FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
-        FcChar8* style = nullptr;
-        FcPatternGetString(face, FC_STYLE, 0, &style);
-        const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
-                                  distance,
-                                  format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0,
-                                  quint32(qHash(QByteArrayView(style ? reinterpret_cast<const char*>(style) : "")))};
         FcChar8* family = nullptr;
         for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
             const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
             const QString key = name.toCaseFolded();
             const auto known = gathered.nearest.constFind(key);
             // Faces of one style equally near are a tie (below); of one style at other weights, Qt's to tell.
-            if (known != gathered.nearest.constEnd() && known->styleSum == candidate.styleSum &&
-                known->distance != candidate.distance)
+            if (known != gathered.nearest.constEnd() && known->styleSum == candidate->styleSum &&
+                known->distance != candidate->distance)
                 gathered.sharedStyles.insert(key);
-            if (known == gathered.nearest.constEnd() || candidate.distance < known->distance) {
-                gathered.nearest.insert(key, candidate);
+            if (known == gathered.nearest.constEnd() || candidate->distance < known->distance) {
+                gathered.nearest.insert(key, *candidate);
                 gathered.ties.remove(key);
-            } else if (candidate.distance == known->distance) {
+            } else if (candidate->distance == known->distance) {
                 QList<Tied>& tied = gathered.ties[key];
                 if (tied.isEmpty())
                     tied.append({name, *known});
-                tied.append({name, candidate});
+                tied.append({name, *candidate});
             }
         }
     });
@@ -163,23 +169,12 @@ QHash<QString, QList<FaceCatalogue::Tied>> FaceCatalogue::facesOf(FcConfig* conf
         return faces;
     for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
         forEveryFace(configuration, which, [&](FcPattern* face) {
-            FcChar8* file = nullptr;
-            FcBool scalable = FcFalse;
-            if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file || !*file ||
-                (FcPatternGetBool(face, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable))
-                return;
-            int index = 0;
-            FcPatternGetInteger(face, FC_INDEX, 0, &index);
-            FcChar8* format = nullptr;
-            FcPatternGetString(face, FC_FONTFORMAT, 0, &format);
-            const Candidate candidate{{QByteArray(reinterpret_cast<const char*>(file)), index},
-                                      0,
-                                      format && std::strcmp(reinterpret_cast<const char*>(format), "Type 1") == 0};
+            const std::optional<Candidate> candidate = candidateOf(face);
             FcChar8* family = nullptr;
-            for (int n = 0; FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
+            for (int n = 0; candidate && FcPatternGetString(face, FC_FAMILY, n, &family) == FcResultMatch; ++n) {
                 const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
                 if (const QString key = name.toCaseFolded(); families.contains(key))
-                    faces[key].append({name, candidate});
+                    faces[key].append({name, *candidate});
             }
         });
     }

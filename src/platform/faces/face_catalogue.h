@@ -79,6 +79,8 @@ public:
 
 private:
     FaceCatalogue(Configuration configuration, QHash<QString, Candidate> nearest);
+    // A face of a set as a candidate for its families; none for a face without a file, or not scalable.
+    static std::optional<Candidate> candidateOf(FcPattern* face);
     // Adds the faces of one of the configuration's sets.
     static void gather(FcConfig* configuration, FcSetName which, Gathered& gathered);
     // Every scalable face of the configuration's sets of those families, by case-folded family name, in
