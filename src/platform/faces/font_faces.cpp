@@ -42,8 +42,17 @@ int FontFaces::addFontFile(const QString& path)
         m_registered.insert(registration, path);
         const FreeTypeLibrary library;
         const FaceFile file{QFile::encodeName(path), 0};
-        if (const OpenFacePtr face = OpenFaceFile(library, file))
-            m_named.insert(registration, NamesOf(*face, file));
+        if (const OpenFacePtr face = OpenFaceFile(library, file)) {
+            NamedFace named = NamesOf(*face, file);
+            // FreeType gives a question mark for each letter beyond ASCII: the family is the one Qt registered
+            // the first face by, and a style so spoilt is none, Qt then matching the face by weight and slant.
+            if (const QStringList families = QFontDatabase::applicationFontFamilies(registration);
+                !families.isEmpty() && named.family.contains(u'?'))
+                named.family = families.first();
+            if (named.style.contains(u'?'))
+                named.style.clear();
+            m_named.insert(registration, named);
+        }
         m_namedOrder.insert(registration, ++m_registrations);
         listNamed();
         listWithheld(); // the file may give a withheld family anew

@@ -13,8 +13,6 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TYPE1_TABLES_H
 #include <fontconfig/fontconfig.h>
-// after fontconfig.h, which it needs
-#include <fontconfig/fcfreetype.h>
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -634,22 +632,10 @@ NamedFace NamesOf(const OpenFace& open, const FaceFile& file)
     const FT_Face face = open.face;
     NamedFace named;
     named.file = file;
-    // The family and style as fontconfig reads them, which are the names Qt registers the face by: FreeType's
-    // own names hold only ASCII, each other character a question mark.
-    const std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-        FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(file.path.constData()), unsigned(file.index),
-                            nullptr),
-        &FcPatternDestroy);
-    FcChar8* family = nullptr;
-    FcChar8* style = nullptr;
-    if (pattern && FcPatternGetString(pattern.get(), FC_FAMILY, 0, &family) == FcResultMatch && family)
-        named.family = QString::fromUtf8(reinterpret_cast<const char*>(family));
-    else
-        named.family = QString::fromUtf8(face->family_name ? face->family_name : "");
-    if (pattern && FcPatternGetString(pattern.get(), FC_STYLE, 0, &style) == FcResultMatch && style)
-        named.style = QString::fromUtf8(reinterpret_cast<const char*>(style));
-    else
-        named.style = QString::fromUtf8(face->style_name ? face->style_name : "");
+    // FreeType's names hold only ASCII, each other character a question mark: the font faces take the family
+    // Qt registered (FontFaces::addFontFile).
+    named.family = QString::fromUtf8(face->family_name ? face->family_name : "");
+    named.style = QString::fromUtf8(face->style_name ? face->style_name : "");
     named.name = WindowsFamilyName(face).trimmed();
     if (named.name.isEmpty())
         named.name = named.family; // Type 1 and other faces without a name table
